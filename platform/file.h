@@ -1,0 +1,103 @@
+// Files for the database engine and the tools: open, read, write, locks and share modes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// How a file operation failed. Every file failure of the system is one of these.
+enum class FileFailure {
+  None = 0,
+  Unspecified,
+  FileNotFound,
+  BadPath,
+  TooManyOpenFiles,
+  AccessDenied,
+  InvalidHandle,
+  CannotRemoveCurrentDirectory,
+  DirectoryFull,
+  SeekFailed,
+  HardwareError,
+  SharingViolation,
+  LockViolation,
+  DiskFull,
+  EndOfFile,
+};
+
+enum class FileAccess { Read, ReadWrite };
+
+// Share modes are emulated with OFD locks on a reserved range at or above 2^32,
+// so another open of the same file (in any process) that the mode denies fails
+// with SharingViolation.
+enum class ShareMode { DenyNone, DenyRead, DenyWrite, Exclusive };
+
+// Whole-file byte-range locks use this length from offset 0; it stays below the
+// reserved share-mode range.
+inline constexpr uint64_t WholeFileLockLength = 0xFFFFFFFFull;
+
+// One open file. Not copyable; closing happens in the destructor (releasing all
+// of its locks). All positions are absolute byte offsets.
+class File {
+ public:
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens an existing file, never creating it. `path` is GBK with "\" or "/"
+  // separators. A sharing conflict with another open fails with SharingViolation.
+  static std::unique_ptr<File> Open(const std::string& path, FileAccess access, ShareMode share,
+                                    FileFailure* failure);
+  // Creates a new file for tools and tests (read-write, deny none). With
+  // `failIfExists` an existing file is an AccessDenied failure; otherwise truncated.
+  static std::unique_ptr<File> Create(const std::string& path, bool failIfExists, FileFailure* failure);
+
+  // Reads up to `length` bytes at `position`; *done receives the count read
+  // (short at the end of the file). Returns false only on a failure.
+  bool ReadAt(uint64_t position, void* buffer, size_t length, size_t* done, FileFailure* failure);
+  // Writes all `length` bytes at `position`, growing the file as needed.
+  bool WriteAt(uint64_t position, const void* buffer, size_t length, FileFailure* failure);
+
+  // A file pointer for callers that read and write sequentially.
+  bool Seek(uint64_t position, FileFailure* failure);
+  bool SeekToEnd(uint64_t* position, FileFailure* failure);
+  uint64_t Position() const { return position_; }
+  bool Read(void* buffer, size_t length, size_t* done, FileFailure* failure);
+  bool Write(const void* buffer, size_t length, FileFailure* failure);
+
+  bool Length(uint64_t* length, FileFailure* failure);
+  bool SetLength(uint64_t length, FileFailure* failure);
+  bool Flush(FileFailure* failure);
+
+  // Byte-range locks (OFD locks, exclusive). A conflict with a lock held through
+  // another open fails at once with LockViolation; waiting is the caller's job.
+  bool Lock(uint64_t position, uint64_t length, FileFailure* failure);
+  bool Unlock(uint64_t position, uint64_t length, FileFailure* failure);
+
+  FileAccess Access() const { return access_; }
+  const std::string& Path() const { return path_; }  // full path, GBK, as resolved at open
+
+ private:
+  File(int fd, FileAccess access, std::string path) : fd_(fd), access_(access), path_(std::move(path)) {}
+  int fd_;
+  FileAccess access_;
+  std::string path_;
+  uint64_t position_ = 0;
+};
+
+// The absolute, normalised path of `path` (GBK, "\" or "/" separators, relative
+// to the current directory), in GBK with "/" separators; empty on failure. The
+// file need not exist. Callers that look for the last separator accept both.
+std::string FullPath(const std::string& path);
+
+// The name as the file system stores it: separators as "/", GBK converted to UTF-8.
+std::string NativePath(const std::string& path);
+
+bool FileExists(const std::string& path);
+bool CopyFile(const std::string& source, const std::string& target);  // overwrites
+bool DeleteFile(const std::string& path);
+bool MoveFile(const std::string& source, const std::string& target);  // fails when target exists
+bool CreateDirectory(const std::string& path);
+
+}  // namespace platform

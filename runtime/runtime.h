@@ -1,0 +1,64 @@
+// The runtime's public services: memory, texts and byte sets, conversions,
+// the fatal runtime error report, exit routines and external routine calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "runtime/value.h"
+
+namespace runtime {
+
+// ---- Memory (blocks that cross the command boundary) ----
+void* RuntimeAlloc(size_t size);                  // never null; raises "分配 %d 字节内存失败!" on failure
+void* RuntimeRealloc(void* block, size_t size);   // null behaves as RuntimeAlloc; copies constant-area blocks out
+void RuntimeFree(void* block);                    // ignores null and constant-area blocks
+void MakeArrayWritable(size_t elementSize, void** arrayVariable);
+
+// The application's read-only constant area, recorded at start-up.
+void SetConstantArea(const void* start, size_t length);
+bool InConstantArea(const void* p);
+
+// ---- Texts, byte sets and arrays in their runtime layouts ----
+// A new text holding `length` bytes plus a NUL; null when length is 0.
+char* NewText(const char* bytes, size_t length);
+char* NewText(const std::string& bytes);
+// A text for reading: "" for null.
+inline const char* TextOrEmpty(const char* text) { return text ? text : ""; }
+// A new byte set (dimension count 1, length, bytes); null when length is 0.
+void* NewByteSet(const void* bytes, size_t length);
+size_t ByteSetLength(const void* byteSet);        // 0 for null
+const uint8_t* ByteSetData(const void* byteSet);  // null for null
+// A new one-dimensional array of `count` elements of `elementSize` bytes (contents cleared).
+void* NewArray(size_t count, size_t elementSize);
+size_t ArrayElementCount(const void* array);      // product of the dimension sizes; 0 for null
+void* ArrayElements(void* array);                 // first element
+// Frees a text or byte-set array together with its owned element blocks.
+void FreePointerArray(void* array);
+
+// ---- Conversions (never fail) ----
+char* ValueToText(const ValueRecord& value);      // caller frees; steps 1-8
+char* ValueToTextBasic(const ValueRecord& value); // steps 1-5 only (message box)
+int32_t ValueToInteger(const ValueRecord& value);
+std::string HalfWidthFold(const char* text);
+// Numeric value of any numeric kind, as double (0 for other kinds).
+double NumericValue(const ValueRecord& value);
+
+// ---- Fatal runtime error report ----
+// Shows "运行时出错!..." in a message box captioned "错误" and ends the process
+// with exit code -1 (status 255). A code alone takes its message from the table.
+[[noreturn]] void RaiseRuntimeError(int code, const char* message);
+const char* RuntimeErrorMessage(int code);        // the table's message, or null
+std::string RuntimeErrorReport(int code, const char* message);  // the report text (GBK)
+
+// ---- Program end ----
+using ExitRoutine = void (*)();
+void RegisterExitRoutine(ExitRoutine routine);
+[[noreturn]] void ExitProgram(int exitCode);
+
+// ---- Commands ----
+ValueRecord CallCommand(Command command, int count, ValueRecord* args);
+ValueRecord CallLibraryCommand(int library, LibraryCommand command, int count, ValueRecord* args);
+
+}  // namespace runtime
