@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -80,11 +81,31 @@ class File {
 
  private:
   File(int fd, FileAccess access, std::string path) : fd_(fd), access_(access), path_(std::move(path)) {}
+  bool TakeShareMode(ShareMode share, FileFailure* failure);
   int fd_;
   FileAccess access_;
   std::string path_;
   uint64_t position_ = 0;
+  // The descriptor could only be opened for reading (a read-only file on disk):
+  // its byte locks are then read locks checked against every other open.
+  bool readOnlyDescriptor_ = false;
+  struct Range {
+    uint64_t position;
+    uint64_t length;
+  };
+  std::vector<Range> locks_;  // byte ranges locked through this open
 };
+
+// The byte locks of the share-mode emulation live at and above this position.
+inline constexpr uint64_t ShareLockBase = 0x100000000ull;
+
+// Test hook: called before each open, read, write, lock, unlock and set-length;
+// a result other than None makes the operation fail with that kind. For reads
+// the hook may lower `*length` to produce a short read. Null removes the hook.
+enum class FileOperation { Open, Read, Write, Lock, Unlock, SetLength };
+using FileFaultHook = FileFailure (*)(FileOperation operation, const std::string& path, uint64_t position,
+                                      size_t* length);
+void SetFileFaultHook(FileFaultHook hook);
 
 // The absolute, normalised path of `path` (GBK, "\" or "/" separators, relative
 // to the current directory), in GBK with "/" separators; empty on failure. The
@@ -99,5 +120,6 @@ bool CopyFile(const std::string& source, const std::string& target);  // overwri
 bool DeleteFile(const std::string& path);
 bool MoveFile(const std::string& source, const std::string& target);  // fails when target exists
 bool CreateDirectory(const std::string& path);
+bool IsDirectory(const std::string& path);
 
 }  // namespace platform

@@ -1,0 +1,28 @@
+// Process services: the program file and directory, the current directory, time and sleep.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// The full path of the program file (from /proc/self/exe), GBK with "/" separators.
+std::string ProgramPath();
+// The program's directory: the program path up to, not including, the last separator.
+std::string ProgramDirectory();
+// The program file's name without directory.
+std::string ProgramFileName();
+
+// The current directory (GBK, no trailing separator except for the root).
+std::string CurrentDirectory();
+bool SetCurrentDirectory(const std::string& path);
+
+// Milliseconds since an arbitrary fixed point (the system start), wrapping at 2^32.
+uint32_t TickCount();
+void Sleep(uint32_t milliseconds);
+
+// Ends the process at once with the status's low 8 bits (-1 gives 255),
+// without running static destructors.
+[[noreturn]] void ExitProcess(int status);
+
+}  // namespace platform
