@@ -1,0 +1,108 @@
+// On-disk layout of a database file (header, field table, records) and the
+// lock positions that processes sharing a database agree on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace database::database_format {
+
+// A database file is the header, the field count, the field table and the
+// record area, without gaps. All integers are little-endian.
+//
+// Header:
+//   OFFSET SIZE DESCRIPTION
+//        0    4 magic "PKDB" (plain) or "PCDB" (encrypted); never encrypted
+//        4    4 format version, int32; a new header carries 0x00010000 and
+//               anything up to it is accepted
+//        8    8 reserved, zero
+//       16    4 record count, int32, at least 0
+//       20    4 next record ID, int32, at least 1
+//       24    4 record length L, int32, at least 1
+//       28   33 encrypted: the 32-character check string of the password and a
+//               NUL; plain: zero, never interpreted
+//       61   51 reserved, zero
+//      112    4 field count n, int32, at least 1
+//      116 72*n field table
+//      116+72*n L*count  record area ("data start")
+//
+// Field definition (72 bytes; its position in the table is the field number):
+//   OFFSET SIZE DESCRIPTION
+//        0   20 name, NUL-terminated with the NUL within the first 17 bytes;
+//               the rest zero
+//       20    4 field type, int32, 1 to 12 (FieldType in field.h)
+//       24    4 offset of the field's bytes within the record, int32, >= 0
+//       28    4 width of a text field, at least 1; unused by other types
+//       32   40 reserved
+//
+// Record (L bytes): int32 record ID at offset 0 (taken from the next record ID
+// when appended, never reused; negative marks a deleted record), then the
+// fields at their offsets; bytes not covered by a field are zero.
+inline constexpr char PlainMagic[4] = {'P', 'K', 'D', 'B'};
+inline constexpr char EncryptedMagic[4] = {'P', 'C', 'D', 'B'};
+inline constexpr int32_t CurrentVersion = 0x00010000;
+
+inline constexpr size_t HeaderSize = 112;
+inline constexpr size_t MagicOffset = 0;
+inline constexpr size_t VersionOffset = 4;
+inline constexpr size_t RecordCountOffset = 16;
+inline constexpr size_t NextRecordIdOffset = 20;
+inline constexpr size_t RecordLengthOffset = 24;
+inline constexpr size_t CheckStringOffset = 28;
+inline constexpr size_t CheckStringSlotSize = 33;
+inline constexpr size_t FieldCountOffset = 112;
+inline constexpr size_t FieldTableOffset = 116;
+static_assert(CheckStringOffset + CheckStringSlotSize + 51 == HeaderSize);
+static_assert(FieldCountOffset == HeaderSize && FieldTableOffset == FieldCountOffset + 4);
+
+inline constexpr size_t FieldDefinitionSize = 72;
+inline constexpr size_t FieldNameOffset = 0;
+inline constexpr size_t FieldNameSlotSize = 20;
+inline constexpr size_t FieldNameMaxLength = 16;  // the NUL lies within the first 17 bytes
+inline constexpr size_t FieldTypeOffset = 20;
+inline constexpr size_t FieldOffsetOffset = 24;
+inline constexpr size_t FieldWidthOffset = 28;
+inline constexpr size_t FieldReservedOffset = 32;
+static_assert(FieldReservedOffset + 40 == FieldDefinitionSize);
+
+inline constexpr size_t RecordIdSize = 4;
+
+// Lock positions. A lock belongs to the open file and ends at the latest when
+// the file is closed. Moving any of them changes the file format: every
+// process sharing the file must agree on them.
+//
+//   FILE        RANGE                         HELD
+//   database    0, length WholeFileLockLength while an open checks and repairs
+//                                             the file (not for an exclusive open)
+//   database    byte RecordCountOffset (16)   while the record count and next
+//                                             record ID are read or updated
+//   database    byte at the start of record i while a field of record i is read
+//                                             or written and while it is appended
+//   auxiliary   whole file                    while an open checks and repairs it
+//   auxiliary   byte 0                        while blocks are taken from or given
+//                                             back to the free list or file end
+//   auxiliary   byte b * 512                  while block b is read or rewritten
+//   index       whole file                    while an open checks it
+//
+// A database opened exclusively takes none of the database-file locks; its
+// auxiliary-file and index-file locks are taken all the same. Within one
+// operation the header byte is always locked before a record byte and
+// released after it.
+inline constexpr uint64_t WholeFileLockLength = 0x7FFFFFFF;
+inline constexpr int64_t HeaderLockPosition = RecordCountOffset;
+inline constexpr int64_t WholeFile = -1;  // the lock list's position for the whole file
+
+// Little-endian access to the header and table words.
+inline int32_t ReadInt32(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+inline void WriteInt32(uint8_t* p, int32_t value) {
+  const uint32_t v = static_cast<uint32_t>(value);
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16);
+  p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+}  // namespace database::database_format
