@@ -18,7 +18,10 @@ endif()
 # clang knows only UTF-8 as execution charset; it builds the fuzz targets only,
 # which never compare texts, so there the literals simply stay UTF-8.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set(TAVRIC_CHARSET -finput-charset=UTF-8 -fexec-charset=CP936)
+  # GB18030 encodes every GBK character with the same two bytes as GBK, and can
+  # also encode the few characters that system headers use (<chrono> has "µs"),
+  # which CP936 cannot: with CP936 no file that includes <chrono> (Qt does) builds.
+  set(TAVRIC_CHARSET -finput-charset=UTF-8 -fexec-charset=GB18030)
 else()
   set(TAVRIC_CHARSET)
 endif()
