@@ -1,0 +1,227 @@
+// Opening an index file with its database, and the hooks the engine calls.
+#include "database/index_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "database/error_codes.h"
+#include "database/index_btree.h"
+#include "database/index_limits.h"
+#include "database/index_pages.h"
+#include "database/lock_attempt.h"
+#include "platform/gbk.h"
+
+namespace database {
+
+using namespace index_format;
+
+IndexFile::IndexFile(std::unique_ptr<IndexState> state) : state_(std::move(state)) {}
+IndexFile::~IndexFile() = default;
+
+// Field names compare as GBK text without regard to the case of Latin
+// letters; the trail byte of a two-byte character is compared as it is.
+static bool SameFieldName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (platform::IsGbkLeadByte(x) && i + 1 < a.size()) {
+      if (x != y || a[i + 1] != b[i + 1]) return false;
+      ++i;
+      continue;
+    }
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Checks the header of an index file; fills the geometry.
+static int CheckHeader(const uint8_t* header, int32_t dbVersion, int32_t minPageSize, uint64_t fileLength,
+                       const FieldTable& fields, IndexState* state) {
+  if (std::memcmp(header + MagicOffset, Magic, sizeof Magic) != 0) return ErrNotIndexFile;
+  if (LoadInt32(header + VersionOffset) != dbVersion) return ErrIndexVersion;
+  const int32_t pageCount = LoadInt32(header + PageCountOffset);
+  const int32_t freeCount = LoadInt32(header + FreePageCountOffset);
+  const int32_t firstFree = LoadInt32(header + FirstFreePageOffset);
+  const int32_t root = LoadInt32(header + RootPageOffset);
+  const int32_t pageSize = LoadInt32(header + PageSizeOffset);
+  const int32_t keyLength = LoadInt32(header + KeyLengthOffset);
+  const int32_t keyFieldCount = LoadInt32(header + KeyFieldCountOffset);
+  if (pageCount < 2 || freeCount < 0 || freeCount > pageCount - 1 || firstFree < 0 || firstFree > pageCount - 1 ||
+      root < 1 || root > pageCount - 1 || pageSize < minPageSize || keyLength < 1 || keyLength > MaxKeyLength ||
+      keyFieldCount < 1 || keyFieldCount > MaxKeyFields) {
+    return ErrNotIndexFile;
+  }
+  // Positions stay below 2^31, and a page's count is an int16.
+  const int32_t maxEntries = MaxEntries(pageSize, keyLength);
+  if (static_cast<int64_t>(pageCount) * pageSize > MaxFileLength || maxEntries < 3 || maxEntries > INT16_MAX) {
+    return ErrNotIndexFile;
+  }
+  std::vector<std::string> names;
+  std::vector<int32_t> types;
+  int32_t total = 0;
+  for (int i = 0; i < keyFieldCount; ++i) {
+    const uint8_t* slot = header + KeyNamesOffset + i * KeyNameSlotSize;
+    const void* nul = std::memchr(slot, 0, KeyNameSlotSize);
+    if (nul == nullptr) return ErrNotIndexFile;
+    names.emplace_back(reinterpret_cast<const char*>(slot), static_cast<const uint8_t*>(nul) - slot);
+    const int32_t type = LoadInt32(header + KeyTypesOffset + i * 4);
+    const int32_t width = KeyPartWidth(type);
+    if (width == 0) return ErrNotIndexFile;
+    total += width;
+    if (total > MaxKeyLength) return ErrNotIndexFile;
+    for (int j = 0; j < i; ++j) {
+      if (SameFieldName(names[j], names[i])) return ErrNotIndexFile;
+    }
+    types.push_back(type);
+  }
+  if (total != keyLength) return ErrNotIndexFile;
+  if (fileLength < static_cast<uint64_t>(pageCount) * static_cast<uint64_t>(pageSize)) return ErrIndexSize;
+
+  IndexGeometry& geometry = state->geometry;
+  for (int i = 0; i < keyFieldCount; ++i) {
+    int found = -1;
+    for (size_t f = 0; f < fields.size() && found < 0; ++f) {
+      if (SameFieldName(fields[f].name, names[i])) found = static_cast<int>(f);
+    }
+    if (found < 0) return ErrKeyFieldMissing;
+    const FieldDefinition& field = fields[found];
+    if (types[i] < 0) {
+      if (field.type != FieldText) return ErrKeyFieldType;
+      if (field.textWidth != -types[i]) return ErrKeyFieldSize;
+    } else if (field.type != types[i]) {
+      return ErrKeyFieldType;
+    }
+    geometry.keyFields.push_back(found);
+    state->fieldOffsets.push_back(field.offset);
+  }
+  geometry.keyTypes = types;
+  geometry.textOrder = LoadInt32(header + TextOrderOffset);
+  geometry.textKeyFlags = LoadInt32(header + TextKeyFlagsOffset);
+  geometry.pageSize = pageSize;
+  geometry.keyLength = keyLength;
+  geometry.maxEntries = maxEntries;
+  geometry.halfEntries = maxEntries / 2;
+  state->layout.types = types;
+  state->layout.length = keyLength;
+  state->layout.textOrder = geometry.textOrder;
+  state->layout.textKeyFlags = geometry.textKeyFlags;
+  state->version = dbVersion;
+  return 0;
+}
+
+int OpenIndexFileWithLimit(const std::string& fullPath, platform::FileAccess access, platform::ShareMode share,
+                           int32_t dbVersion, const FieldTable& fields, int32_t minPageSize,
+                           std::unique_ptr<IndexFile>* out) {
+  minPageSize = std::max<int32_t>(minPageSize, HeaderSize);  // page 0 holds the header
+  auto state = std::make_unique<IndexState>();
+  if (OpenWithRetry(fullPath, access, share, &state->file) != 0) return ErrOpenIndex;
+  state->fullPath = fullPath;
+  int code = LockRange(*state->file, 0, platform::WholeFileLockLength);
+  if (code != 0) return code;
+  uint8_t header[HeaderSize];
+  size_t done = 0;
+  uint64_t length = 0;
+  platform::FileFailure failure = platform::FileFailure::None;
+  if (!state->file->ReadAt(0, header, HeaderSize, &done, &failure) || done != HeaderSize) {
+    code = ErrNotIndexFile;
+  } else if (!state->file->Length(&length, &failure)) {
+    code = CodeOfFileFailure(failure);
+  } else {
+    code = CheckHeader(header, dbVersion, minPageSize, length, fields, state.get());
+  }
+  const int unlocked = UnlockRange(*state->file, 0, platform::WholeFileLockLength);
+  if (code == 0) code = unlocked;
+  if (code != 0) return code;
+  *out = std::make_unique<IndexFile>(std::move(state));
+  return 0;
+}
+
+int OpenIndexFile(const std::string& fullPath, platform::FileAccess access, platform::ShareMode share,
+                  int32_t dbVersion, const FieldTable& fields, std::unique_ptr<IndexFile>* out) {
+  return OpenIndexFileWithLimit(fullPath, access, share, dbVersion, fields, MinPageSize, out);
+}
+
+const std::string& IndexFullPath(const IndexFile& index) { return index.State().fullPath; }
+
+bool IndexUsesField(const IndexFile& index, int fieldIndex) {
+  for (int f : index.State().geometry.keyFields) {
+    if (f == fieldIndex) return true;
+  }
+  return false;
+}
+
+int IndexKeyLength(const IndexFile& index) { return index.State().geometry.keyLength; }
+
+const IndexGeometry& IndexGetGeometry(const IndexFile& index) { return index.State().geometry; }
+
+void IndexBuildKey(const IndexFile& index, const uint8_t* record, std::vector<uint8_t>* key) {
+  const IndexState& state = index.State();
+  key->clear();
+  for (size_t i = 0; i < state.geometry.keyFields.size(); ++i) {
+    const int32_t width = KeyPartWidth(state.geometry.keyTypes[i]);
+    const uint8_t* bytes = record + state.fieldOffsets[i];
+    key->insert(key->end(), bytes, bytes + width);
+  }
+}
+
+void IndexNormaliseKey(const IndexFile& index, const uint8_t* key, std::vector<uint8_t>* out) {
+  const IndexState& state = index.State();
+  out->resize(static_cast<size_t>(state.geometry.keyLength));
+  NormaliseKey(state.layout, key, out->data());
+}
+
+int IndexInsertEntry(IndexFile& index, int32_t recordPosition, const uint8_t* key) {
+  IndexState& state = index.State();
+  std::vector<uint8_t> normalised;
+  IndexNormaliseKey(index, key, &normalised);
+  WorkScope work(state);
+  if (work.BeginResult() != 0) return work.BeginResult();
+  return work.End(TreeInsert(state, normalised.data(), recordPosition));
+}
+
+int IndexDeleteEntry(IndexFile& index, int32_t recordPosition, const uint8_t* key) {
+  IndexState& state = index.State();
+  std::vector<uint8_t> normalised;
+  IndexNormaliseKey(index, key, &normalised);
+  WorkScope work(state);
+  if (work.BeginResult() != 0) return work.BeginResult();
+  return work.End(TreeDelete(state, normalised.data(), recordPosition));
+}
+
+int IndexMoveEntry(IndexFile& index, int32_t recordPosition, const uint8_t* oldKey, const uint8_t* newKey) {
+  IndexState& state = index.State();
+  const size_t k = static_cast<size_t>(state.geometry.keyLength);
+  if (std::memcmp(oldKey, newKey, k) == 0) return 0;
+  std::vector<uint8_t> oldNormalised, newNormalised;
+  IndexNormaliseKey(index, oldKey, &oldNormalised);
+  IndexNormaliseKey(index, newKey, &newNormalised);
+  if (oldNormalised == newNormalised) return 0;  // they differ only in what normalising drops
+  WorkScope work(state);
+  if (work.BeginResult() != 0) return work.BeginResult();
+  TreeDelete(state, oldNormalised.data(), recordPosition);  // a missing old entry is no failure
+  return work.End(TreeInsert(state, newNormalised.data(), recordPosition));
+}
+
+int IndexReadEntries(IndexFile& index, const uint8_t* key, size_t maxCount, std::vector<IndexEntry>* out) {
+  IndexState& state = index.State();
+  out->clear();
+  std::vector<uint8_t> normalised;
+  if (key != nullptr) IndexNormaliseKey(index, key, &normalised);
+  WorkScope work(state);
+  if (work.BeginResult() != 0) return work.BeginResult();
+  TreePath path;
+  int code = TreeSeek(state, key != nullptr ? normalised.data() : nullptr, &path);
+  while (code == 0 && out->size() < maxCount) {
+    IndexEntry entry;
+    code = TreeEntry(state, path, &entry.record, &entry.key);
+    if (code != 0) break;
+    out->push_back(std::move(entry));
+    if (out->size() < maxCount) code = TreeNext(state, &path);
+  }
+  return work.End(code);
+}
+
+}  // namespace database
