@@ -57,7 +57,18 @@ using ExitRoutine = void (*)();
 void RegisterExitRoutine(ExitRoutine routine);
 [[noreturn]] void ExitProgram(int exitCode);
 
+// ---- Start-up ----
+// Records the constant area and the program's directory and file name, and
+// makes the program's directory the current directory.
+void StartRuntime(const void* constantStart, size_t constantLength);
+// The program's directory (no trailing separator) and its file name, GBK,
+// owned by the runtime; recorded on first use if StartRuntime has not run.
+const char* ProgramDirectory();
+const char* ProgramFileName();
+
 // ---- Commands ----
+// A text argument that is null is replaced by a pointer to a constant empty
+// string before the command runs; the result record starts cleared.
 ValueRecord CallCommand(Command command, int count, ValueRecord* args);
 ValueRecord CallLibraryCommand(int library, LibraryCommand command, int count, ValueRecord* args);
 
