@@ -1,0 +1,136 @@
+// Turning decoded pictures into bitmaps and drawing them; the picture box's placement rule.
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "pictures/pixel_block.h"
+#include "pictures/pictures.h"
+
+namespace pictures {
+namespace {
+
+using platform::Bitmap;
+
+// Composites non-opaque pixels over the background: each of blue, green and red
+// becomes trunc(a/255 * v + b * (1 - a/255)), with b the background's own component.
+std::unique_ptr<Bitmap> CompositePng(const DecodedPicture& picture, platform::ColorRef background) {
+  const size_t count = size_t(picture.width) * size_t(picture.height);
+  if (picture.pixels.size() < count * 4) return nullptr;
+  std::vector<uint8_t> pixels(picture.pixels.begin(), picture.pixels.begin() + count * 4);
+  const double back[3] = {double(platform::BlueOf(background)), double(platform::GreenOf(background)),
+                          double(platform::RedOf(background))};
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t* p = pixels.data() + 4 * i;
+    const unsigned alpha = p[3];
+    if (alpha == 255) continue;
+    const double share = alpha / 255.0;
+    for (int c = 0; c < 3; ++c) {
+      const double value = std::trunc(share * p[c] + back[c] * (1 - share));
+      p[c] = static_cast<uint8_t>(std::clamp(value, 0.0, 255.0));
+    }
+  }
+  return Bitmap::FromBgrx32(picture.width, picture.height, pixels.data(), size_t(picture.width) * 4);
+}
+
+std::unique_ptr<Bitmap> MakeBitmap(const DecodedPicture& picture, platform::ColorRef background) {
+  const int w = picture.width, h = picture.height;
+  if (!PictureSizeAllowed(w, h)) return nullptr;
+  switch (picture.kind) {
+    case Jpeg:
+    case Bmp:
+      if (picture.pixels.size() < size_t(w) * size_t(h) * 3) return nullptr;
+      return Bitmap::FromBgr24(w, h, picture.pixels.data(), size_t(w) * 3, /*bottomUp=*/true);
+    case Gif:
+    case Pcx8: {
+      IndexedView view;
+      if (!ViewIndexedBlock(picture.pixels, &view)) return nullptr;
+      auto image = Bitmap::FromIndexed8(view.width, view.height, view.table, view.rows, view.stride);
+      if (!image || picture.kind == Pcx8) return image;
+      // A still GIF's first image sits at the top-left corner of the logical screen.
+      auto screen = Bitmap::Create(w, h, background);
+      if (screen) screen->CopyFrom(*image, 0, 0, view.width, view.height, 0, 0);
+      return screen;
+    }
+    case Pcx1:
+      if (picture.pixels.size() < MonochromeStride(w) * size_t(h)) return nullptr;
+      return Bitmap::FromMonochrome(w, h, picture.pixels.data(), MonochromeStride(w));
+    case Png: return CompositePng(picture, background);
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+int PreparedPicture::Width() const { return bitmap ? bitmap->Width() : icon ? icon->Width() : 0; }
+int PreparedPicture::Height() const { return bitmap ? bitmap->Height() : icon ? icon->Height() : 0; }
+
+std::unique_ptr<PreparedPicture> PreparePicture(const DecodedPicture& picture, platform::ColorRef background) {
+  auto prepared = std::make_unique<PreparedPicture>();
+  if (picture.kind == Ico || picture.kind == Cur) {
+    prepared->icon = picture.icon.get();
+    if (!prepared->icon) return nullptr;
+    return prepared;
+  }
+  try {
+    prepared->bitmap = MakeBitmap(picture, background);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (!prepared->bitmap) return nullptr;
+  return prepared;
+}
+
+platform::StretchMode DisplayStretchMode() {
+  return platform::DisplayColorDepth() > 16 ? platform::StretchMode::Halftone : platform::StretchMode::ColorOnColor;
+}
+
+void DrawPicture(platform::Bitmap& target, const PreparedPicture& picture, int x, int y, int width, int height,
+                 platform::StretchMode mode) {
+  if (width == -1) width = picture.Width();
+  if (height == -1) height = picture.Height();
+  if (picture.icon)
+    platform::DrawIcon(target, *picture.icon, x, y, width, height);
+  else if (picture.bitmap)
+    target.StretchFrom(*picture.bitmap, x, y, width, height, mode);
+}
+
+std::unique_ptr<platform::Bitmap> PictureToBitmap(const uint8_t* bytes, size_t length) {
+  constexpr platform::ColorRef White = platform::MakeColorRef(255, 255, 255);
+  auto decoded = DecodePicture(bytes, length);
+  if (!decoded) return nullptr;
+  auto prepared = PreparePicture(*decoded, White);
+  if (!prepared) return nullptr;
+  if (prepared->bitmap) return std::move(prepared->bitmap);
+  auto bitmap = platform::Bitmap::Create(prepared->Width(), prepared->Height(), White);
+  if (bitmap) platform::DrawIcon(*bitmap, *prepared->icon, 0, 0, bitmap->Width(), bitmap->Height());
+  return bitmap;
+}
+
+Placement PlacePicture(int displayMode, int clientWidth, int clientHeight, int pictureWidth, int pictureHeight) {
+  displayMode = std::clamp(displayMode, 0, 2);
+  if (displayMode == 0) return {0, 0, pictureWidth, pictureHeight};
+  if (displayMode == 1) return {0, 0, clientWidth, clientHeight};
+  if (pictureWidth <= 0 || pictureHeight <= 0) return {0, 0, 0, 0};
+  // Centred, and shrunk to fit when it does not; never enlarged.
+  Placement p{0, 0, clientWidth, clientHeight};
+  if (clientWidth >= pictureWidth) {
+    p.x = (clientWidth - pictureWidth) / 2;
+    p.width = pictureWidth;
+  }
+  if (clientHeight >= pictureHeight) {
+    p.y = (clientHeight - pictureHeight) / 2;
+    p.height = pictureHeight;
+  }
+  if (p.width < pictureWidth || p.height < pictureHeight) {
+    const double scale = std::min(double(p.width) / pictureWidth, double(p.height) / pictureHeight);
+    const int drawWidth = static_cast<int>(pictureWidth * scale), drawHeight = static_cast<int>(pictureHeight * scale);
+    p.x += (p.width - drawWidth) / 2;
+    p.y += (p.height - drawHeight) / 2;
+    p.width = drawWidth;
+    p.height = drawHeight;
+    return p;
+  }
+  return {p.x, p.y, pictureWidth, pictureHeight};
+}
+
+}  // namespace pictures

@@ -1,0 +1,68 @@
+// ICO and CUR decoder: picks one directory entry and makes an icon of its image (kinds 3 and 4).
+#include <cstring>
+
+#include "pictures/byte_reader.h"
+#include "pictures/decoders.h"
+#include "pictures/ico_format.h"
+#include "platform/dib_format.h"
+
+namespace pictures {
+
+namespace dib = platform::dib;
+
+namespace {
+
+uint32_t ReadBigEndian32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+}  // namespace
+
+std::unique_ptr<DecodedPicture> DecodeIcon(const uint8_t* bytes, size_t length) {
+  ByteReader reader(bytes, length);
+  const uint8_t* header;
+  if (!reader.Take(ico::HeaderSize, &header)) return nullptr;
+  const uint16_t type = dib::ReadU16(header + ico::TypeOffset);
+  const uint16_t count = dib::ReadU16(header + ico::CountOffset);
+  if (dib::ReadU16(header) != 0 || (type != ico::TypeIcon && type != ico::TypeCursor) || count == 0) return nullptr;
+
+  // The first 32-pixel entry with more than 15 colours wins; otherwise the last one.
+  const uint8_t* entry = nullptr;
+  for (uint16_t i = 0; i < count; ++i) {
+    if (!reader.Take(ico::EntrySize, &entry)) return nullptr;
+    if (entry[ico::EntryColorCountOffset] >= ico::PreferredMinColors &&
+        entry[ico::EntryWidthOffset] == ico::PreferredWidth)
+      break;
+  }
+  const uint32_t imageSize = dib::ReadU32(entry + ico::EntryImageSizeOffset);
+  const uint32_t imageOffset = dib::ReadU32(entry + ico::EntryImageOffsetOffset);
+  if (imageOffset > length || imageSize > length - imageOffset) return nullptr;
+  const uint8_t* image = bytes + imageOffset;
+
+  int64_t width, height;
+  unsigned bitCount = 0;
+  if (imageSize >= ico::PngHeightOffset + 4 && std::memcmp(image, ico::PngSignature, 8) == 0) {
+    // A PNG image carries its size in its IHDR chunk, not where a bitmap header would.
+    width = ReadBigEndian32(image + ico::PngWidthOffset);
+    height = ReadBigEndian32(image + ico::PngHeightOffset);
+  } else {
+    if (imageSize < dib::InfoHeaderSize) return nullptr;
+    width = dib::ReadI32(image + dib::WidthOffset);
+    height = dib::ReadI32(image + dib::HeightOffset) / 2;
+    bitCount = dib::ReadU16(image + dib::BitCountOffset);
+  }
+  if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX) return nullptr;
+
+  auto icon = platform::Icon::FromResource(image, imageSize, static_cast<int>(width), static_cast<int>(height));
+  if (!icon && bitCount != 16) icon = platform::Icon::FromResource(image, imageSize, 0, 0);
+  if (!icon) return nullptr;
+
+  auto picture = std::make_unique<DecodedPicture>();
+  picture->kind = type == ico::TypeIcon ? Ico : Cur;
+  picture->width = icon->Width();
+  picture->height = icon->Height();
+  picture->icon = std::move(icon);
+  return picture;
+}
+
+}  // namespace pictures

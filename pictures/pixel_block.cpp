@@ -1,0 +1,33 @@
+// Building and reading back the indexed pixel block.
+#include "pictures/pixel_block.h"
+
+namespace pictures {
+
+namespace dib = platform::dib;
+
+std::vector<uint8_t> NewIndexedBlock(int width, int height) {
+  std::vector<uint8_t> block(IndexedRowsOffset + IndexedStride(width) * static_cast<size_t>(height));
+  uint8_t* h = block.data();
+  dib::WriteU32(h + dib::HeaderSizeOffset, dib::InfoHeaderSize);
+  dib::WriteU32(h + dib::WidthOffset, static_cast<uint32_t>(width));
+  dib::WriteU32(h + dib::HeightOffset, static_cast<uint32_t>(-height));  // negative: top row first
+  dib::WriteU16(h + dib::PlanesOffset, 1);
+  dib::WriteU16(h + dib::BitCountOffset, 8);
+  dib::WriteU32(h + dib::CompressionOffset, dib::CompressionNone);
+  dib::WriteU32(h + dib::ColorsUsedOffset, IndexedTableEntries);
+  return block;
+}
+
+bool ViewIndexedBlock(const std::vector<uint8_t>& block, IndexedView* view) {
+  if (block.size() < IndexedRowsOffset) return false;
+  const uint8_t* h = block.data();
+  const int32_t width = dib::ReadI32(h + dib::WidthOffset);
+  const int32_t height = dib::ReadI32(h + dib::HeightOffset);
+  if (height >= 0 || height == INT32_MIN || !PictureSizeAllowed(width, -int64_t{height})) return false;
+  const size_t stride = IndexedStride(width);
+  if ((block.size() - IndexedRowsOffset) / stride < static_cast<size_t>(-height)) return false;
+  *view = IndexedView{width, -height, h + IndexedTableOffset, h + IndexedRowsOffset, stride};
+  return true;
+}
+
+}  // namespace pictures
