@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "runtime/commands.h"
+#include "runtime/requests.h"
 #include "runtime/runtime.h"
 
 namespace runtime {
@@ -62,6 +63,17 @@ TEST_F(RuntimeError, ZeroDivisorsEndTheProgram) {
   ValueRecord remainder[] = {ValueRecord::DoubleValue(7), ValueRecord::DoubleValue(0)};
   EXPECT_EXIT(CallCommand(Remainder, 2, remainder), ::testing::ExitedWithCode(255),
               Utf8(u8"text: 运行时出错!\r\n\r\n错误信息：不能求余数于零\r\n"));
+}
+
+TEST_F(RuntimeError, RequestsOfTheExtensionLibraries) {
+  EXPECT_STREQ(reinterpret_cast<const char*>(RuntimeRequest(RequestProgramFileName, 0, 0)), "runtime_tests");
+  void* block = reinterpret_cast<void*>(RuntimeRequest(RequestAllocate, 16, 0));
+  block = reinterpret_cast<void*>(RuntimeRequest(RequestRealloc, reinterpret_cast<uintptr_t>(block), 32));
+  RuntimeRequest(RequestFree, reinterpret_cast<uintptr_t>(block), 0);
+  EXPECT_EQ(RuntimeRequest(RequestFindUnit, 0x52010001, 0), 0u);  // no window runtime here
+  EXPECT_EXIT(RuntimeRequest(RequestFindUnitOrFail, 0x52010001, 0x16000001), ::testing::ExitedWithCode(255),
+              Utf8(u8"错误信息：指定窗口或窗口组件不存在或尚未载入\r\n"));
+  EXPECT_EXIT(RuntimeRequest(RequestExitProgram, 0, 0), ::testing::ExitedWithCode(0), "");
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
