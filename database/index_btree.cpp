@@ -481,7 +481,14 @@ int Tree::RemoveChild(TreePath path, size_t level) {
   if (code == 0) code = MaxKey(left.page, &largest);
   if (code != 0) return code;
   std::memcpy(parent.keys.data() + (g - 1) * k, largest.data(), k);
-  return Store(parent);
+  code = Store(parent);
+  if (code != 0) return code;
+  // When the child that went was this page's last, its largest key is now
+  // m(d): its own separator (in the parent, or higher up when it is the
+  // parent's last child) follows, or it would stay above every key under it.
+  code = MaxKey(node.page, &largest);
+  if (code != 0) return code;
+  return ReplaceSeparator(path, level, largest.data());
 }
 
 int TreeInsert(IndexState& state, const uint8_t* key, int32_t record) { return Tree(state).Insert(key, record); }
