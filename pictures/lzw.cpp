@@ -112,7 +112,7 @@ bool DecodeLzw(unsigned minCodeSize, const uint8_t* data, size_t length, uint8_t
       position[next] = static_cast<uint32_t>(previousPosition);
       size[next] = static_cast<uint16_t>(previousSize + 1);
       ++next;
-      if (next == (1u << width) && width < MaxCodeBits) ++width;
+      if (next >= (1u << width) && width < MaxCodeBits) ++width;
     }
     havePrevious = true;
     previousPosition = done;
