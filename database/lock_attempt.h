@@ -1,0 +1,44 @@
+// Single lock attempts and file opens that wait out other processes' locks
+// for as long as the process-wide wait time allows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/file.h"
+
+namespace database {
+
+// The wait time in milliseconds: 0 (the value at start) fails a conflicting
+// lock or open at once, -1 retries without limit, a positive value retries
+// until that much time has passed since the first attempt.
+int WaitTime();
+void SetWaitTime(int milliseconds);
+
+// Raises the wait time to at least `milliseconds` (an unlimited wait counts
+// as below) for the lifetime of the object, then restores it.
+class RaisedWaitTime {
+ public:
+  explicit RaisedWaitTime(int milliseconds);
+  ~RaisedWaitTime();
+  RaisedWaitTime(const RaisedWaitTime&) = delete;
+  RaisedWaitTime& operator=(const RaisedWaitTime&) = delete;
+
+ private:
+  int saved_;
+};
+
+// Locks `length` bytes at `position`. A sharing or lock conflict is retried
+// after 20 + (milliseconds since system start mod 20) ms while the wait time
+// allows. Returns 0, the mapped code of a file failure, or -28.
+int LockRange(platform::File& file, uint64_t position, uint64_t length);
+// Unlocks, never retried. Returns 0, the mapped code of a file failure, or -29.
+int UnlockRange(platform::File& file, uint64_t position, uint64_t length);
+
+// Opens an existing file, retrying sharing and lock conflicts like LockRange.
+// Returns 0 or the mapped code of the file failure.
+int OpenWithRetry(const std::string& path, platform::FileAccess access, platform::ShareMode share,
+                  std::unique_ptr<platform::File>* out);
+
+}  // namespace database
