@@ -167,11 +167,12 @@ inline Bytes BuildGif(int screenWidth, int screenHeight, const std::vector<Rgb>&
 
 // ---- BMP ----
 
-// `values` are palette indexes for 1, 4 and 8 bits and 0xRRGGBB for 24 and 32.
+// `values` are palette indexes for 1, 4 and 8 bits and 0xRRGGBB for 24 and 32
+// (0xAARRGGBB with `alpha`; otherwise the fourth byte of a 32-bit pixel is filler).
 // The colours-used field is `colorsUsed`, or the palette size when it is -1.
 inline Bytes BuildBmp(int width, int height, unsigned bitCount, const std::vector<uint32_t>& values,
                       const std::vector<Rgb>& palette = {}, bool topDown = false, int64_t colorsUsed = -1,
-                      uint32_t compression = 0) {
+                      uint32_t compression = 0, bool alpha = false) {
   const size_t stride = (size_t(width) * bitCount + 31) / 32 * 4;
   const size_t tableBytes = bitCount <= 8 ? palette.size() * 4 : 0;
   const uint32_t pixelOffset = uint32_t(54 + tableBytes);
@@ -204,7 +205,7 @@ inline Bytes BuildBmp(int width, int height, unsigned bitCount, const std::vecto
         case 24: row[3 * x] = uint8_t(v), row[3 * x + 1] = uint8_t(v >> 8), row[3 * x + 2] = uint8_t(v >> 16); break;
         case 32:
           row[4 * x] = uint8_t(v), row[4 * x + 1] = uint8_t(v >> 8), row[4 * x + 2] = uint8_t(v >> 16);
-          row[4 * x + 3] = 0xA5;  // the fourth byte carries nothing
+          row[4 * x + 3] = alpha ? uint8_t(v >> 24) : 0xA5;
           break;
       }
     }
@@ -271,11 +272,11 @@ inline Bytes BuildPcx1(int width, int height, const std::vector<uint8_t>& bits) 
 
 // ---- ICO and CUR ----
 
-// One icon image as a device-independent bitmap: `values` as for BuildBmp,
-// `mask` 1 where the target shows through.
+// One icon image as a device-independent bitmap: `values` as for BuildBmp
+// (with alpha at 32 bits), `mask` 1 where the target shows through.
 inline Bytes BuildIconDib(int width, int height, unsigned bitCount, const std::vector<uint32_t>& values,
                           const std::vector<uint8_t>& mask, const std::vector<Rgb>& palette = {}) {
-  Bytes bmp = BuildBmp(width, height, bitCount, values, palette);
+  Bytes bmp = BuildBmp(width, height, bitCount, values, palette, false, -1, 0, /*alpha=*/true);
   Bytes image(bmp.begin() + 14, bmp.end());
   image[8] = uint8_t(2 * height), image[9] = uint8_t((2 * height) >> 8);  // colour and mask rows
   const size_t stride = (size_t(width) + 31) / 32 * 4;
@@ -328,7 +329,8 @@ inline Bytes EncodePng(int width, int height, const std::vector<uint8_t>& bgra) 
   return out;
 }
 
-// `samples`: width x height x components bytes (red, green, blue or grey), top row first.
+// `samples`: width x height x components bytes (red, green, blue; grey; or
+// cyan, magenta, yellow, black), top row first.
 inline Bytes EncodeJpeg(int width, int height, int components, const std::vector<uint8_t>& samples,
                         int quality = 95) {
   jpeg_compress_struct info;
@@ -341,7 +343,7 @@ inline Bytes EncodeJpeg(int width, int height, int components, const std::vector
   info.image_width = unsigned(width);
   info.image_height = unsigned(height);
   info.input_components = components;
-  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
