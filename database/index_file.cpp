@@ -9,7 +9,7 @@
 #include "database/index_limits.h"
 #include "database/index_pages.h"
 #include "database/lock_attempt.h"
-#include "platform/gbk.h"
+#include "database/names.h"
 
 namespace database {
 
@@ -17,25 +17,6 @@ using namespace index_format;
 
 IndexFile::IndexFile(std::unique_ptr<IndexState> state) : state_(std::move(state)) {}
 IndexFile::~IndexFile() = default;
-
-// Field names compare as GBK text without regard to the case of Latin
-// letters; the trail byte of a two-byte character is compared as it is.
-static bool SameFieldName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (platform::IsGbkLeadByte(x) && i + 1 < a.size()) {
-      if (x != y || a[i + 1] != b[i + 1]) return false;
-      ++i;
-      continue;
-    }
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // Checks the header of an index file; fills the geometry.
 static int CheckHeader(const uint8_t* header, int32_t dbVersion, int32_t minPageSize, uint64_t fileLength,
@@ -73,7 +54,7 @@ static int CheckHeader(const uint8_t* header, int32_t dbVersion, int32_t minPage
     total += width;
     if (total > MaxKeyLength) return ErrNotIndexFile;
     for (int j = 0; j < i; ++j) {
-      if (SameFieldName(names[j], names[i])) return ErrNotIndexFile;
+      if (NamesEqual(names[j], names[i])) return ErrNotIndexFile;
     }
     types.push_back(type);
   }
@@ -84,7 +65,7 @@ static int CheckHeader(const uint8_t* header, int32_t dbVersion, int32_t minPage
   for (int i = 0; i < keyFieldCount; ++i) {
     int found = -1;
     for (size_t f = 0; f < fields.size() && found < 0; ++f) {
-      if (SameFieldName(fields[f].name, names[i])) found = static_cast<int>(f);
+      if (NamesEqual(fields[f].name, names[i])) found = static_cast<int>(f);
     }
     if (found < 0) return ErrKeyFieldMissing;
     const FieldDefinition& field = fields[found];

@@ -103,4 +103,22 @@ int CreateIndexFile(const std::string& path, int32_t dbVersion, const FieldTable
 int CheckIndexFile(IndexFile&, const std::vector<std::vector<uint8_t>>* recordKeys,
                    std::vector<std::string>* problems);
 
+// ---- Index files of an open database ----
+struct Database;
+// The path of index file `name` of a database as its open resolves it: "KNX"
+// as the default extension, the database file's folder for a name without
+// folder.
+std::string IndexPathFor(const Database&, const std::string& name);
+// Writes a new index file for an open database over the key fields (positions
+// in its field table) and inserts an entry for each record, read under the
+// database's whole-file lock. Returns 0 or a code of CreateIndexFile or of
+// reading the records (-62 for a short record).
+int CreateIndex(Database&, const std::string& name, const std::vector<int>& keyFields,
+                const IndexCreateOptions& options);
+// Checks every index file opened with the database against its records (the
+// whole database file locked while the records are read). Problems are
+// appended to `problems` with the index's base name in front. Returns 0, -31
+// when problems were found, or the code of a failed read or lock.
+int CheckIndexes(Database&, std::vector<std::string>* problems);
+
 }  // namespace database
