@@ -12,7 +12,9 @@
 namespace runtime {
 namespace {
 
+// Text arguments borrow their bytes: the string must outlive the call.
 ValueRecord T(const std::string& s) { return ValueRecord::TextValue(s.c_str()); }
+ValueRecord T(const char* s) { return ValueRecord::TextValue(s); }
 
 std::string TakeText(const ValueRecord& r) {
   std::string s = TextOrEmpty(r.TextPointer());
@@ -75,7 +77,8 @@ TEST_F(FileCommands, IniWriteDeletesKeysAndSectionsAndListsSectionsInOrder) {
   EXPECT_STREQ(names[1], "甲");
   FreePointerArray(r.Pointer());
 
-  ValueRecord missing[] = {T(dir.Gbk() + "/none.ini")};
+  std::string none = dir.Gbk() + "/none.ini";
+  ValueRecord missing[] = {T(none)};
   r = CallCommand(IniSectionNames, 1, missing);
   ASSERT_NE(r.Pointer(), nullptr);  // an array of 0 elements, not a null array
   EXPECT_EQ(static_cast<uint32_t*>(r.Pointer())[0], 1u);
