@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential g++ cmake ninja-build pkg-config
   clang libclang-rt-14-dev
-  qt6-base-dev libx11-dev
+  qt6-base-dev qt6-qpa-plugins libx11-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev nettle-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev imagemagick libmagickcore-6.q16-dev
