@@ -380,8 +380,10 @@ enum : uint32_t {
 };
 // A cursor handle for a standard pointer (0 for an unknown id).
 uint32_t LoadCursor(uint32_t standardId);
-// A cursor made from the image of a cursor file (see Icon::FromResource) with its hot spot; 0 on failure.
-uint32_t CreateCursorFromResource(const uint8_t* image, size_t length, int hotX, int hotY);
+// A cursor made from a cursor (.cur) or icon (.ico) file image: its first
+// image, with the hot spot the cursor file gives (the centre for an icon).
+// 0 when the data is not such a file.
+uint32_t CreateCursorFromFile(const uint8_t* data, size_t length);
 void DestroyCursor(uint32_t cursor);  // standard cursors are kept
 // The pointer shown over the window (0: the class's cursor).
 void SetWindowCursor(Hwnd hwnd, uint32_t cursor);
@@ -655,11 +657,19 @@ bool EmptyClipboard();
 // Takes ownership of the global memory block for CfText (its text up to the
 // first zero byte) and puts the text on the desktop's clipboard. Returns the
 // handle, 0 on failure (clipboard not open, other format, bad handle).
-uintptr_t SetClipboardData(uint32_t format, uintptr_t memory);
+uint32_t SetClipboardData(uint32_t format, uint32_t memory);
 // A new global memory block with the clipboard's text in GBK, 0 when there is none.
-uintptr_t GetClipboardData(uint32_t format);
+uint32_t GetClipboardData(uint32_t format);
 bool IsClipboardFormatAvailable(uint32_t format);
 bool CloseClipboard();
+
+// ---- Built-in module routines ----
+// Adds PeekMessageA, TranslateMessage, DispatchMessageA, OpenClipboard,
+// EmptyClipboard, SetClipboardData, GetClipboardData, IsClipboardFormatAvailable,
+// CloseClipboard and GetForegroundWindow to the built-in "user32" module (see
+// modules.h). PeekMessageA fills a Message record. Call once at start-up, before
+// the first external routine is looked up; creating the first window does it too.
+void RegisterWindowRoutines();
 
 // ---- Test input ----
 // Feeds input to the program as the desktop would, so that it takes the same
