@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/application.h"
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
 
@@ -18,7 +19,7 @@ Hwnd captureHwnd = 0;
 // little so that the caller sees the window active, as on Windows.
 void ActivateAndWait(QWidget* top) {
   if (!top || !top->isVisible()) return;
-  top->raise();
+  if (!HeadlessDisplay()) top->raise();  // the offscreen backend has no stacking to change
   top->activateWindow();
   QElapsedTimer clock;
   clock.start();
