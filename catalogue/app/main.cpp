@@ -1,0 +1,8 @@
+// The tavric program: runs the catalogue's start routine, then the runtime's shutdown.
+#include "catalogue/application.h"
+#include "runtime/runtime.h"
+
+int main() {
+  int status = catalogue::StartProgram();
+  runtime::ExitProgram(status);
+}

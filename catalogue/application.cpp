@@ -1,0 +1,49 @@
+// The catalogue's application image descriptor and start routine.
+#include "catalogue/application.h"
+
+#include "catalogue/main_window.h"
+#include "window/window.h"
+
+namespace catalogue {
+namespace {
+
+// The application's constant texts live in the program image; this block marks
+// the area the runtime must never free.
+const char ConstantArea[] = "";
+
+const window::LibraryRecord* const* Libraries() {
+  static const window::LibraryRecord* const libraries[] = {
+      window::CoreLibrary(), window::ExtendedUiLibrary(), window::ExtendedFunctionLibrary(),
+      window::ApplicationInterfaceLibrary()};
+  return libraries;
+}
+
+}  // namespace
+
+const window::ApplicationImageDescriptor* ApplicationDescriptor() {
+  static const window::ApplicationImageDescriptor descriptor = [] {
+    const std::string& section = MainTemplateSection();
+    window::ApplicationImageDescriptor d{};
+    d.marker = window::DescriptorMarker;
+    d.buildStamp = 0x54415652;  // "TAVR"
+    d.codeBase = MainWindowHandlers;
+    d.constantArea = ConstantArea;
+    d.constantSize = sizeof(ConstantArea);
+    d.templateSection = section.data();
+    d.templateSize = static_cast<uint32_t>(section.size());
+    d.libraryCount = 4;
+    d.libraries = Libraries();
+    d.handlerCount = MainHandlerCount;
+    return d;
+  }();
+  return &descriptor;
+}
+
+int StartProgram() {
+  window::InitRuntime(ApplicationDescriptor());
+  window::LoadWindow(MainWindowId);
+  window::RunMessageLoop();
+  return 0;
+}
+
+}  // namespace catalogue
