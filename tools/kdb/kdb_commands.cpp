@@ -1,0 +1,163 @@
+// kdb create, info, dump, append, set and catalogue.
+#include <cstdio>
+#include <cstdlib>
+
+#include "kdb.h"
+#include "platform/file.h"
+#include "platform/gbk.h"
+
+namespace kdb {
+namespace {
+
+using platform::GbkToUtf8;
+using platform::Utf8ToGbk;
+
+// Splits NAME=VALUE pairs and writes each value into the current record.
+int WritePairs(database::Database& db, const std::vector<std::string>& pairs) {
+  for (const std::string& pair : pairs) {
+    const size_t equals = pair.find('=');
+    if (equals == std::string::npos) return database::ErrFieldUnspecified;
+    const int field = database::FindField(db, Utf8ToGbk(pair.substr(0, equals)));
+    if (field < 0) return database::ErrNoSuchField;
+    std::vector<uint8_t> bytes;
+    const database::FieldDefinition& definition = database::Fields(db)[static_cast<size_t>(field)];
+    if (int code = ParseFieldValue(definition, pair.substr(equals + 1), &bytes); code != database::Ok) return code;
+    if (int code = database::WriteField(db, field, bytes.data(), bytes.size()); code != database::Ok) return code;
+  }
+  return database::Ok;
+}
+
+int RunCreate(const Options& options) {
+  if (options.arguments.size() < 2) return Usage(options, "a file and at least one field are needed");
+  std::vector<database::NewField> fields;
+  for (size_t i = 1; i < options.arguments.size(); ++i) {
+    const std::string& spec = options.arguments[i];
+    const size_t first = spec.find(':');
+    if (first == std::string::npos) return Usage(options, "field " + spec + " has no type");
+    const size_t second = spec.find(':', first + 1);
+    database::NewField field;
+    field.name = Utf8ToGbk(spec.substr(0, first));
+    const std::string type = spec.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    field.type = ParseFieldType(type);
+    if (field.type == 0) return Fail(database::ErrFieldType);
+    if (second != std::string::npos) {
+      const std::string width = spec.substr(second + 1);
+      char* end = nullptr;
+      const long value = std::strtol(width.c_str(), &end, 10);
+      if (width.empty() || *end != '\0' || value < 1 || value > 0x7FFFFFFF) return Fail(database::ErrFieldSize);
+      field.textWidth = static_cast<int32_t>(value);
+    }
+    fields.push_back(field);
+  }
+  std::string password = Utf8ToGbk(options.password);
+  const int code = database::Create(Utf8ToGbk(options.arguments[0]), fields, password);
+  return code == database::Ok ? ExitOk : Fail(code);
+}
+
+int RunInfo(const Options& options) {
+  if (options.arguments.size() != 1) return Usage(options, "one file is needed");
+  database::Database* db = nullptr;
+  if (int code = OpenDatabase(options, options.arguments[0], true, &db); code != database::Ok) return Fail(code);
+  int32_t count = 0;
+  if (int code = database::RecordCount(*db, &count); code != database::Ok) return Fail(code);
+  const database::HeaderValues header = database::Header(*db);
+  std::printf("file: %s\n", GbkToUtf8(database::FullPath(*db)).c_str());
+  std::printf("encrypted: %s\n", header.encrypted ? "yes" : "no");
+  std::printf("version: 0x%08X\n", static_cast<unsigned>(header.version));
+  std::printf("records: %d\n", count);
+  std::printf("next record ID: %d\n", header.nextRecordId);
+  std::printf("record length: %d\n", header.recordLength);
+  std::printf("data start: %lld\n", static_cast<long long>(header.dataStart));
+  std::printf("auxiliary file: %s\n", database::HasAuxiliaryFile(*db) ? "yes" : "no");
+  const database::FieldTable& fields = database::Fields(*db);
+  std::printf("fields: %zu\n", fields.size());
+  std::printf("  %-4s %-20s %-9s %-7s %s\n", "no.", "name", "type", "offset", "width");
+  for (size_t i = 0; i < fields.size(); ++i) {
+    // A GBK name is as many columns wide as it has bytes.
+    const std::string padding(fields[i].name.size() < 20 ? 20 - fields[i].name.size() : 0, ' ');
+    std::printf("  %-4zu %s%s %-9s %-7d %d\n", i + 1, GbkToUtf8(fields[i].name).c_str(), padding.c_str(),
+                FieldTypeName(fields[i].type), fields[i].offset, fields[i].StorageWidth());
+  }
+  return ExitOk;
+}
+
+int RunDump(const Options& options) {
+  if (options.arguments.size() != 1) return Usage(options, "one file is needed");
+  database::Database* db = nullptr;
+  if (int code = OpenDatabase(options, options.arguments[0], true, &db); code != database::Ok) return Fail(code);
+  int32_t count = 0;
+  if (int code = database::RecordCount(*db, &count); code != database::Ok) return Fail(code);
+  const database::FieldTable& fields = database::Fields(*db);
+  std::vector<uint8_t> value;
+  for (int32_t record = 0; record < count; ++record) {
+    if (int code = database::GoTo(*db, record); code != database::Ok) return Fail(code);
+    int32_t id = 0;
+    if (int code = database::ReadRecordId(*db, &id); code != database::Ok) return Fail(code);
+    std::string line = "{\"n\":" + std::to_string(record + 1) + ",\"id\":" + std::to_string(id) + ",\"fields\":{";
+    for (size_t f = 0; f < fields.size(); ++f) {
+      if (int code = database::ReadField(*db, static_cast<int>(f), &value); code != database::Ok) return Fail(code);
+      if (f > 0) line += ',';
+      line += JsonString(fields[f].name) + ":" + FieldValueJson(fields[f], value);
+    }
+    line += "}}\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  return ExitOk;
+}
+
+int RunAppend(const Options& options) {
+  if (options.arguments.empty()) return Usage(options, "a file is needed");
+  database::Database* db = nullptr;
+  if (int code = OpenDatabase(options, options.arguments[0], false, &db); code != database::Ok) return Fail(code);
+  if (int code = database::AddRecord(*db); code != database::Ok) return Fail(code);
+  const int32_t record = database::CurrentRecord(*db);
+  const std::vector<std::string> pairs(options.arguments.begin() + 1, options.arguments.end());
+  if (int code = WritePairs(*db, pairs); code != database::Ok) return Fail(code);
+  std::printf("%d\n", record + 1);
+  return ExitOk;
+}
+
+int RunSet(const Options& options) {
+  if (options.arguments.size() < 3) return Usage(options, "a file, a record number and at least one NAME=VALUE are needed");
+  char* end = nullptr;
+  const long number = std::strtol(options.arguments[1].c_str(), &end, 10);
+  if (*end != '\0') return Usage(options, "bad record number " + options.arguments[1]);
+  database::Database* db = nullptr;
+  if (int code = OpenDatabase(options, options.arguments[0], false, &db); code != database::Ok) return Fail(code);
+  int32_t count = 0;
+  if (int code = database::RecordCount(*db, &count); code != database::Ok) return Fail(code);
+  // Unlike the GoToRecord command, a number outside the records is refused.
+  if (number < 1 || number > count) return Fail(database::ErrNoSuchRecord);
+  if (int code = database::GoTo(*db, static_cast<int32_t>(number - 1)); code != database::Ok) return Fail(code);
+  const std::vector<std::string> pairs(options.arguments.begin() + 2, options.arguments.end());
+  if (int code = WritePairs(*db, pairs); code != database::Ok) return Fail(code);
+  return ExitOk;
+}
+
+// The catalogue's record: number, file name, category value, description
+// (texts) and the common-picture mark (logic), addressed by position.
+int RunCatalogue(const Options& options) {
+  if (options.arguments.size() != 1) return Usage(options, "one folder is needed");
+  const std::string folder = Utf8ToGbk(options.arguments[0]);
+  if (!platform::IsDirectory(folder) && !platform::CreateDirectory(folder)) return Fail(database::ErrBadPath);
+  const std::vector<database::NewField> fields = {
+      {"number", database::FieldText, 8},       {"fileName", database::FieldText, 64},
+      {"category", database::FieldText, 12},    {"description", database::FieldText, 256},
+      {"common", database::FieldBool, 0},
+  };
+  const std::string password = options.hasPassword ? Utf8ToGbk(options.password) : database::CataloguePassword();
+  if (int code = database::Create(folder + "/data.kdb", fields, password); code != database::Ok) return Fail(code);
+  const std::string pictures = folder + "/data";
+  if (!platform::IsDirectory(pictures) && !platform::CreateDirectory(pictures)) return Fail(database::ErrBadPath);
+  return ExitOk;
+}
+
+const KdbCommand create("create", "create FILE [-p PASSWORD] NAME:TYPE[:WIDTH]...", RunCreate);
+const KdbCommand info("info", "info FILE [-p PASSWORD]", RunInfo);
+const KdbCommand dump("dump", "dump FILE [-p PASSWORD]", RunDump);
+const KdbCommand append("append", "append FILE [-p PASSWORD] [-i INDEX]... [NAME=VALUE]...", RunAppend);
+const KdbCommand set("set", "set FILE N [-p PASSWORD] [-i INDEX]... NAME=VALUE...", RunSet);
+const KdbCommand catalogue("catalogue", "catalogue DIR [-p PASSWORD]", RunCatalogue);
+
+}  // namespace
+}  // namespace kdb
