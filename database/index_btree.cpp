@@ -110,6 +110,23 @@ struct Tree {
     return 0;
   }
 
+  // The record of the last entry under `page`.
+  int MaxRecord(int32_t page, int32_t* record) {
+    for (size_t depth = 0; depth < MaxDepth; ++depth) {
+      IndexNode node;
+      int code = LoadNode(state, page, &node);
+      if (code != 0) return code;
+      if (node.leaf) {
+        if (node.count == 0) return ErrAccessIndexEntry;
+        *record = node.refs[node.count - 1];
+        return 0;
+      }
+      page = node.refs[node.count];
+    }
+    return ErrAccessIndexEntry;
+  }
+
+  int SeekEntry(const uint8_t* key, int32_t record, TreePath* path);
   int Insert(const uint8_t* key, int32_t record);
   int InsertIntoParent(const TreePath& path, size_t level, const uint8_t* separator, int32_t newChild);
   int NewRoot(int32_t left, const uint8_t* separator, int32_t right);
@@ -235,27 +252,64 @@ int TreeEntry(IndexState& state, const TreePath& path, int32_t* record, std::vec
   return 0;
 }
 
+// Finds the first entry not below (key, record): where the entry of record
+// `record` with `key` is or belongs. This is the place that searching the key
+// and then stepping over its entries with smaller records reaches, found
+// without stepping through a long run of equal keys (every appended record
+// starts with the zero key): among children whose separator equals the key,
+// the largest record under each decides.
+int Tree::SeekEntry(const uint8_t* key, int32_t record, TreePath* path) {
+  path->clear();
+  int32_t page = Root();
+  while (path->size() < MaxDepth) {
+    IndexNode node;
+    int code = LoadNode(state, page, &node);
+    if (code != 0) return code;
+    if (node.leaf) {
+      int32_t low = LowerBound(node, key);
+      int32_t high = node.count;
+      while (low < high) {
+        const int32_t mid = (low + high) / 2;
+        if (Compare(Key(node, mid), key) == 0 && node.refs[mid] < record) {
+          low = mid + 1;
+        } else {
+          high = mid;
+        }
+      }
+      path->push_back(TreeStep{page, low});
+      return 0;
+    }
+    int32_t low = LowerBound(node, key);
+    int32_t high = low;
+    while (high < node.count && Compare(Key(node, high), key) == 0) ++high;
+    // Children low to high - 1 end with this key: the first whose largest
+    // record is not below `record`, else child high.
+    while (low < high) {
+      const int32_t mid = (low + high) / 2;
+      int32_t largest = 0;
+      code = MaxRecord(node.refs[mid], &largest);
+      if (code != 0) return code;
+      if (largest < record) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    path->push_back(TreeStep{page, low});
+    page = node.refs[low];
+  }
+  return ErrAccessIndexEntry;
+}
+
 int Tree::Insert(const uint8_t* key, int32_t record) {
   TreePath path;
-  int code = TreeSeek(state, key, &path);
+  int code = SeekEntry(key, record, &path);
   if (code != 0) return code;
-  // Move over the entries with this key and smaller records.
-  for (;;) {
-    int32_t entryRecord = 0;
-    std::vector<uint8_t> entryKey;
-    code = TreeEntry(state, path, &entryRecord, &entryKey);
-    if (code == ErrLastIndexEntry) break;
-    if (code != 0) return code;
-    if (Compare(entryKey.data(), key) != 0 || entryRecord > record) break;
-    if (entryRecord == record) return 0;
-    code = TreeNext(state, &path);
-    if (code == ErrLastIndexEntry) break;
-    if (code != 0) return code;
-  }
   IndexNode leaf;
   code = LoadNode(state, path.back().page, &leaf);
   if (code != 0) return code;
   const int32_t position = path.back().position;
+  if (position < leaf.count && leaf.refs[position] == record && Compare(Key(leaf, position), key) == 0) return 0;
   leaf.refs.insert(leaf.refs.begin() + position, record);
   InsertKey(leaf, position, key);
   ++leaf.count;
@@ -332,24 +386,15 @@ int Tree::NewRoot(int32_t left, const uint8_t* separator, int32_t right) {
 
 int Tree::Delete(const uint8_t* key, int32_t record) {
   TreePath path;
-  int code = TreeSeek(state, key, &path);
+  int code = SeekEntry(key, record, &path);
   if (code != 0) return code;
-  for (;;) {
-    int32_t entryRecord = 0;
-    std::vector<uint8_t> entryKey;
-    code = TreeEntry(state, path, &entryRecord, &entryKey);
-    if (code == ErrLastIndexEntry) return ErrIndexEntryMissing;
-    if (code != 0) return code;
-    if (Compare(entryKey.data(), key) != 0) return ErrIndexEntryMissing;
-    if (entryRecord == record) break;
-    code = TreeNext(state, &path);
-    if (code == ErrLastIndexEntry) return ErrIndexEntryMissing;
-    if (code != 0) return code;
-  }
   IndexNode leaf;
   code = LoadNode(state, path.back().page, &leaf);
   if (code != 0) return code;
   const int32_t position = path.back().position;
+  if (position >= leaf.count || leaf.refs[position] != record || Compare(Key(leaf, position), key) != 0) {
+    return ErrIndexEntryMissing;
+  }
   if (leaf.count >= 2) {
     const bool wasLast = position == leaf.count - 1;
     leaf.refs.erase(leaf.refs.begin() + position);
