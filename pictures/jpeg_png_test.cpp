@@ -1,0 +1,107 @@
+// JPEG and PNG through their libraries: layouts of kinds 1 and 8, grey expansion, errors that abandon the decode.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "pictures/picture_builders.h"
+#include "pictures/pictures.h"
+
+namespace pictures {
+namespace {
+
+using testing::Bytes;
+
+std::unique_ptr<DecodedPicture> Decode(const Bytes& b) { return DecodePicture(b.data(), b.size()); }
+
+// A smooth 24 x 16 picture that survives JPEG compression nearly unchanged.
+std::vector<uint8_t> Gradient(int components) {
+  std::vector<uint8_t> out;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const uint8_t v[4] = {uint8_t(x * 10), uint8_t(y * 15), uint8_t(200 - x * 4 - y * 2), 0};
+      out.insert(out.end(), v, v + components);
+    }
+  return out;
+}
+
+// The largest difference between the decoded kind 1 pixels (blue, green, red,
+// bottom row first) and the red, green, blue (or grey) source, top row first.
+int MaxError(const DecodedPicture& p, const std::vector<uint8_t>& source, int components) {
+  int worst = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const uint8_t* bgr = p.pixels.data() + (size_t(p.height - 1 - y) * p.width + x) * 3;
+      const uint8_t* s = source.data() + (size_t(y) * p.width + x) * components;
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(bgr[2 - c]) - int(s[components == 1 ? 0 : c])));
+    }
+  return worst;
+}
+
+TEST(DecodeJpeg, ColourAndGreyBecomeBlueGreenRedRowsFromTheBottomUp) {
+  for (int components : {3, 1}) {
+    const auto source = Gradient(components);
+    auto p = Decode(testing::EncodeJpeg(24, 16, components, source, 100));
+    ASSERT_NE(p, nullptr) << components;
+    EXPECT_EQ(p->kind, Jpeg);
+    EXPECT_EQ(p->width, 24);
+    EXPECT_EQ(p->height, 16);
+    ASSERT_EQ(p->pixels.size(), 24u * 16 * 3);
+    // Chroma subsampling blurs colour edges a little; a wrong row order or
+    // component order would be off by a hundred and more.
+    EXPECT_LE(MaxError(*p, source, components), 16) << components;
+    if (components == 1)
+      for (size_t i = 0; i < p->pixels.size(); i += 3) {
+        ASSERT_EQ(p->pixels[i], p->pixels[i + 1]);
+        ASSERT_EQ(p->pixels[i], p->pixels[i + 2]);
+      }
+  }
+}
+
+TEST(DecodeJpeg, ErrorsAbandonTheDecode) {
+  const Bytes good = testing::EncodeJpeg(24, 16, 3, Gradient(3));
+  ASSERT_NE(Decode(good), nullptr);
+  EXPECT_EQ(Decode(Bytes(good.begin(), good.begin() + 20)), nullptr);  // cut inside the headers
+  Bytes garbage = {0xFF, 0xD8, 0xFF, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
+  EXPECT_EQ(Decode(garbage), nullptr);
+  // A broken quantisation table reference in the frame header.
+  Bytes badFrame = good;
+  for (size_t i = 2; i + 1 < badFrame.size(); ++i)
+    if (badFrame[i] == 0xFF && badFrame[i + 1] == 0xC0) {
+      badFrame[i + 12] = 9;  // first component's table number
+      break;
+    }
+  EXPECT_EQ(Decode(badFrame), nullptr);
+  // Four components are refused.
+  std::vector<uint8_t> cmyk(24 * 16 * 4, 100);
+  EXPECT_EQ(Decode(testing::EncodeJpeg(24, 16, 4, cmyk)), nullptr);
+}
+
+TEST(DecodePng, BlueGreenRedAlphaRowsFromTheTop) {
+  const std::vector<uint8_t> bgra = {1, 2, 3, 255, 4, 5, 6, 0, 7, 8, 9, 128,  //
+                                     10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+  const Bytes file = testing::EncodePng(3, 2, bgra);
+  ASSERT_FALSE(file.empty());
+  auto p = Decode(file);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->kind, Png);
+  EXPECT_EQ(p->width, 3);
+  EXPECT_EQ(p->height, 2);
+  // libpng keeps the colour of a fully transparent pixel or not; every other pixel is exact.
+  ASSERT_EQ(p->pixels.size(), bgra.size());
+  for (size_t i = 0; i < bgra.size(); ++i)
+    if (i / 4 != 1) EXPECT_EQ(p->pixels[i], bgra[i]) << i;
+  EXPECT_EQ(p->pixels[7], 0);
+}
+
+TEST(DecodePng, FailuresGiveNoPicture) {
+  const Bytes good = testing::EncodePng(3, 2, std::vector<uint8_t>(24, 200));
+  ASSERT_NE(Decode(good), nullptr);
+  EXPECT_EQ(Decode(Bytes(good.begin(), good.begin() + 8)), nullptr);
+  EXPECT_EQ(Decode(Bytes(good.begin(), good.end() - 20)), nullptr);
+  Bytes badCrc = good;
+  badCrc[30] ^= 0x40;  // inside IHDR
+  EXPECT_EQ(Decode(badCrc), nullptr);
+}
+
+}  // namespace
+}  // namespace pictures
