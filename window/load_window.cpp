@@ -192,10 +192,14 @@ bool LoadWindowFor(uint32_t windowId, uint32_t ownerHandle, bool modal) {
   if (record->window != windowObject) return true;
 
   if (windowObject->ShouldShow()) {
+    // The focus goes to the unit a handler gave it while the window was built,
+    // else to the first unit in tab order; its got-focus event is raised once.
+    platform::Hwnd chosen = FocusedUnitHandle(record);
     windowObject->quietFocus = true;
     windowObject->ShowForStart();
-    if (record->window == windowObject && !FocusedUnitHandle(record)) {
-      if (platform::Hwnd first = FirstTabUnit(record)) platform::SetFocus(first);
+    if (record->window == windowObject) {
+      if (!chosen || !platform::IsWindow(chosen)) chosen = FirstTabUnit(record);
+      if (chosen) platform::SetFocus(chosen);
     }
     if (record->window == windowObject) windowObject->quietFocus = false;
     if (record->window != windowObject) return true;

@@ -3,6 +3,7 @@
 
 #include "window/runtime_state.h"
 #include "window/type_codes.h"
+#include "window/window_unit.h"
 
 namespace window {
 
@@ -89,13 +90,13 @@ intptr_t UnitObject::UnitProc(platform::Hwnd hwnd, uint32_t message, uintptr_t w
   if (unit->hwnd_ != hwnd) return result;  // the control went away while handling
   switch (message) {
     case platform::WmSetFocus:
+    case platform::WmKillFocus: {
       result = unit->CallPrevious(message, wParam, lParam);
-      unit->RaiseEvent(-7);
+      // While LoadWindow shows the window it raises the got-focus event itself.
+      WindowUnit* window = unit->window_->window;
+      if (!window || !window->quietFocus) unit->RaiseEvent(message == platform::WmSetFocus ? -7 : -8);
       return result;
-    case platform::WmKillFocus:
-      result = unit->CallPrevious(message, wParam, lParam);
-      unit->RaiseEvent(-8);
-      return result;
+    }
     default:
       return unit->CallPrevious(message, wParam, lParam);
   }
