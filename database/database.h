@@ -105,9 +105,10 @@ int Create(const std::string& path, const std::vector<NewField>& fields, const s
 std::string DatabasePath(const std::string& name);
 std::string AuxiliaryPath(const std::string& databasePath);
 
-// The password of the catalogue database data.kdb: the environment variable
-// TAVRIC_DB_PASSWORD when it is set (its bytes are taken as they are), else
-// the built-in default "Pel1Vo2Ka3Mirn4Tu".
+// The password of the catalogue database data.kdb (GBK): the environment
+// variable TAVRIC_DB_PASSWORD when it is set (UTF-8, like every text of the
+// environment; an empty value means a plain database), else the built-in
+// default "Pel1Vo2Ka3Mirn4Tu".
 std::string CataloguePassword();
 
 }  // namespace database

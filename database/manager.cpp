@@ -4,6 +4,7 @@
 
 #include "database/database_state.h"
 #include "database/names.h"
+#include "platform/gbk.h"
 
 namespace database {
 namespace {
@@ -85,7 +86,7 @@ void Close(Database* database) {
 void CloseAll() { TheManager().CloseAllDatabases(); }
 
 std::string CataloguePassword() {
-  if (const char* setting = std::getenv("TAVRIC_DB_PASSWORD")) return setting;
+  if (const char* setting = std::getenv("TAVRIC_DB_PASSWORD")) return platform::Utf8ToGbk(setting);
   return "Pel1Vo2Ka3Mirn4Tu";
 }
 

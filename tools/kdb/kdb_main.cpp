@@ -62,7 +62,9 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
       options->waitTime = static_cast<int>(wait);
     } else if (argument == "--") {
       for (++i; i < argc; ++i) options->arguments.push_back(argv[i]);
-    } else if (argument.size() > 1 && argument[0] == '-' && !std::isdigit(static_cast<unsigned char>(argument[1]))) {
+    } else if (argument.size() > 1 && argument[0] == '-' && !std::isdigit(static_cast<unsigned char>(argument[1])) &&
+               argument.rfind("--", 0) != 0) {
+      // Long options ("--page-size") stay arguments for the subcommand that knows them.
       *error = "unknown option " + argument;
       return false;
     } else {

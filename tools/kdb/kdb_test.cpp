@@ -1,0 +1,290 @@
+// kdb as people use it, and databases shared by several processes: two
+// appending processes, an exclusive open keeping another process out, and a
+// process killed in the middle of appends. Child processes are the kdb binary
+// and this test binary itself (the ChildProcess tests, which do their work
+// only when the environment asks for it).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "database/database.h"
+#include "database/database_format.h"
+#include "database/lock_attempt.h"
+#include "platform/gbk.h"
+#include "platform/test_directory.h"
+
+namespace {
+
+using platform::GbkToUtf8;
+using platform::Utf8ToGbk;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class KdbTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    database::CloseAll();
+    database::SetWaitTime(0);
+  }
+
+  // Runs a shell command line; its output is collected from files.
+  Result Shell(const std::string& command) {
+    const std::string base = directory_.Native() + "/.run";
+    const std::string line = "(" + command + ") >" + Quote(base + ".out") + " 2>" + Quote(base + ".err") +
+                             "; echo $? >" + Quote(base + ".status");
+    std::system(line.c_str());
+    Result result;
+    result.status = std::atoi(ReadAll(base + ".status").c_str());
+    result.out = ReadAll(base + ".out");
+    result.err = ReadAll(base + ".err");
+    return result;
+  }
+  Result Kdb(const std::string& arguments) { return Shell(Quote(std::string(TAVRIC_BIN_DIR) + "/kdb") + " " + arguments); }
+  // A file in the test folder: UTF-8 for the command line, GBK for the engine.
+  std::string File(const std::string& utf8Name) const { return directory_.Native() + "/" + utf8Name; }
+  std::string Gbk(const std::string& utf8Name) const { return Utf8ToGbk(File(utf8Name)); }
+  // The command line that runs one ChildProcess test of this binary.
+  std::string Child(const std::string& test, const std::string& file, int count) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    return "KDB_TEST_CHILD_FILE=" + Quote(file) + " KDB_TEST_CHILD_COUNT=" + std::to_string(count) + " " +
+           Quote(self) + " --gtest_filter=ChildProcess." + test;
+  }
+
+  platform::testing::TestDirectory directory_;
+};
+
+TEST_F(KdbTest, CreateAppendSetDumpInfo) {
+  const std::string db = Quote(File("图书.kdb"));
+  ASSERT_EQ(Kdb("create " + db + " -p 秘密 书名:text:6 数量:int 价格:double 封面:bytes 在库:7 备注:memo").status, 0);
+  EXPECT_EQ(Kdb("create " + db + " 书名:text:6").status, 1);  // never overwritten
+  Result added = Kdb("append " + db + " -p 秘密 书名=红楼梦全集 数量=-3 价格=0.1 封面=00FF7f 在库=true '备注=第\"一\"回'");
+  ASSERT_EQ(added.status, 0) << added.err;
+  EXPECT_EQ(added.out, "1\n");
+  EXPECT_EQ(Kdb("append " + db + " -p 秘密").out, "2\n");
+  ASSERT_EQ(Kdb("set " + db + " 2 -p 秘密 数量=7 在库=1").status, 0);
+  Result dump = Kdb("dump " + db + " -p 秘密");
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_EQ(dump.out,
+            "{\"n\":1,\"id\":1,\"fields\":{\"书名\":\"红楼梦\",\"数量\":-3,\"价格\":0.1,\"封面\":\"00ff7f\",\"在库\":true,"
+            "\"备注\":\"第\\\"一\\\"回\"}}\n"
+            "{\"n\":2,\"id\":2,\"fields\":{\"书名\":\"\",\"数量\":7,\"价格\":0,\"封面\":\"\",\"在库\":true,\"备注\":\"\"}}\n");
+  Result info = Kdb("info " + db + " -p 秘密");
+  EXPECT_NE(info.out.find("records: 2"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("encrypted: yes"), std::string::npos);
+  EXPECT_EQ(Kdb("check " + db + " -p 秘密").out, "sound\n");
+}
+
+TEST_F(KdbTest, ErrorsPrintTheEngineCodeAndMessage) {
+  const std::string db = Quote(File("库.kdb"));
+  ASSERT_EQ(Kdb("create " + db + " 名称:text:4 数量:int").status, 0);
+  struct Case {
+    std::string arguments;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"dump " + Quote(File("没有.kdb")), "error -3: 指定文件未找到"},
+      {"dump " + db + " -p 密码", "error -78: 未提供数据库访问密码或提供了错误的密码"},
+      {"append " + db + " 数量=abc", "error -72: "},
+      {"append " + db + " 重量=1", "error -61: 指定字段不存在"},
+      {"set " + db + " 9 数量=1", "error -44: "},
+      {"append " + db + " -i 没有", "error -30: "},
+      {"create " + Quote(File("新.kdb")) + " 1名:int", "error -18: "},
+      {"create " + Quote(File("新.kdb")) + " 名:int 名:long", "error -20: "},
+      {"create " + Quote(File("新.kdb")) + " 名:text", "error -19: "},
+      {"create " + Quote(File("新.kdb")) + " 名:float32", "error -17: "},
+  };
+  for (const Case& c : cases) {
+    Result result = Kdb(c.arguments);
+    EXPECT_NE(result.status, 0) << c.arguments;
+    EXPECT_NE(result.err.find(c.output), std::string::npos) << c.arguments << "\n" << result.err;
+  }
+  std::ofstream(File("坏.kdb")) << "PKDB and not much else";
+  EXPECT_NE(Kdb("check " + Quote(File("坏.kdb"))).err.find("error -22"), std::string::npos);
+}
+
+TEST_F(KdbTest, CheckReportsDamage) {
+  const std::string db = Quote(File("坏.kdb"));
+  ASSERT_EQ(Kdb("create " + db + " 备注:memo").status, 0);
+  ASSERT_EQ(Kdb("append " + db + " 备注=" + std::string(1200, 'x')).status, 0);
+  ASSERT_EQ(Kdb("append " + db + " 备注=abc").status, 0);
+  ASSERT_EQ(Kdb("check " + db).status, 0);
+  // Record 2's chain pointed at record 1's second block; record 1 given ID 2.
+  std::fstream file(File("坏.kdb"), std::ios::in | std::ios::out | std::ios::binary);
+  const std::streamoff data = database::database_format::FieldTableOffset + 72;
+  file.seekp(data + 8 + 4);
+  const int32_t shared = 2;
+  file.write(reinterpret_cast<const char*>(&shared), 4);
+  file.seekp(data);
+  file.write(reinterpret_cast<const char*>(&shared), 4);
+  file.seekp(0, std::ios::end);
+  file.write("xx", 2);
+  file.close();
+  Result result = Kdb("check " + db);
+  EXPECT_EQ(result.status, 1);
+  for (const char* problem : {"record 2 has the same ID 2 as record 1", "record 2, field 1: block 2 already belongs",
+                              "block 4 is in no chain", "database file holds", "problems"}) {
+    EXPECT_NE(result.out.find(problem), std::string::npos) << problem << "\n" << result.out;
+  }
+}
+
+TEST_F(KdbTest, CatalogueUsesThePasswordSetting) {
+  ASSERT_EQ(Kdb("catalogue " + Quote(File("目录"))).status, 0);
+  EXPECT_TRUE(std::filesystem::is_directory(File("目录/data")));
+  EXPECT_EQ(Kdb("catalogue " + Quote(File("目录"))).status, 1);  // data.kdb exists
+  database::OpenOptions options;
+  options.name = Gbk("目录/data.kdb");
+  options.password = "Pel1Vo2Ka3Mirn4Tu";
+  ASSERT_EQ(database::Open(options), database::Ok);
+  const database::FieldTable& fields = database::Fields(*database::CurrentDatabase());
+  ASSERT_EQ(fields.size(), 5u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(fields[static_cast<size_t>(i)].type, database::FieldText);
+  EXPECT_GE(fields[1].textWidth, 12);
+  EXPECT_GE(fields[3].textWidth, 200);
+  EXPECT_EQ(fields[4].type, database::FieldBool);
+  // The setting replaces the built-in password.
+  ASSERT_EQ(Shell("TAVRIC_DB_PASSWORD=另一个 " + Quote(std::string(TAVRIC_BIN_DIR) + "/kdb") + " catalogue " +
+                  Quote(File("二"))).status,
+            0);
+  EXPECT_EQ(Kdb("info " + Quote(File("二/data.kdb")) + " -p Pel1Vo2Ka3Mirn4Tu").status, 1);
+  EXPECT_EQ(Kdb("info " + Quote(File("二/data.kdb")) + " -p 另一个").status, 0);
+}
+
+// ---- Several processes ----
+
+// Appends KDB_TEST_CHILD_COUNT records (0: until killed) to the database
+// KDB_TEST_CHILD_FILE (UTF-8), each with its ID written into field 数量.
+TEST(ChildProcess, Append) {
+  const char* file = std::getenv("KDB_TEST_CHILD_FILE");
+  if (!file) GTEST_SKIP() << "does its work only as a child process of another test";
+  const int count = std::atoi(std::getenv("KDB_TEST_CHILD_COUNT"));
+  database::SetWaitTime(-1);
+  database::OpenOptions options;
+  options.name = Utf8ToGbk(file);
+  ASSERT_EQ(database::Open(options), database::Ok);
+  database::Database& db = *database::CurrentDatabase();
+  for (int i = 0; count == 0 || i < count; ++i) {
+    ASSERT_EQ(database::AddRecord(db), database::Ok);
+    int32_t id = 0;
+    ASSERT_EQ(database::ReadRecordId(db, &id), database::Ok);
+    ASSERT_EQ(database::WriteField(db, 1, reinterpret_cast<const uint8_t*>(&id), 4), database::Ok);
+  }
+}
+
+TEST_F(KdbTest, TwoProcessesAppendingAtOnce) {
+  const std::string db = File("共享.kdb");
+  ASSERT_EQ(Kdb("create " + Quote(db) + " 名称:text:10 数量:int").status, 0);
+  Result both = Shell(Child("Append", db, 500) + " & " + Child("Append", db, 500) + " & wait");
+  ASSERT_EQ(both.status, 0) << both.out << both.err;
+  EXPECT_EQ(both.out.find("FAILED"), std::string::npos) << both.out;
+  database::OpenOptions options;
+  options.name = Utf8ToGbk(db);
+  options.readOnly = true;
+  ASSERT_EQ(database::Open(options), database::Ok);
+  database::Database& shared = *database::CurrentDatabase();
+  int32_t count = 0;
+  ASSERT_EQ(database::RecordCount(shared, &count), database::Ok);
+  EXPECT_EQ(count, 1000);
+  std::set<int32_t> ids;
+  for (int32_t i = 0; i < count; ++i) {
+    ASSERT_EQ(database::GoTo(shared, i), database::Ok);
+    int32_t id = 0;
+    std::vector<uint8_t> written;
+    ASSERT_EQ(database::ReadRecordId(shared, &id), database::Ok);
+    ASSERT_EQ(database::ReadField(shared, 1, &written), database::Ok);
+    EXPECT_EQ(std::memcmp(written.data(), &id, 4), 0) << "record " << i + 1;
+    ids.insert(id);
+  }
+  EXPECT_EQ(ids.size(), 1000u);
+  EXPECT_EQ(*ids.rbegin(), 1000);
+  EXPECT_EQ(Kdb("check " + Quote(db)).out, "sound\n");
+}
+
+TEST_F(KdbTest, ExclusiveOpenKeepsOtherProcessesOut) {
+  const std::string db = File("独占.kdb");
+  ASSERT_EQ(Kdb("create " + Quote(db) + " 数量:int").status, 0);
+  database::OpenOptions options;
+  options.name = Utf8ToGbk(db);
+  options.share = platform::ShareMode::Exclusive;
+  ASSERT_EQ(database::Open(options), database::Ok);
+  for (const char* command : {"dump ", "append "}) {
+    Result result = Kdb(command + Quote(db) + " -w 0");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("error -12: 访问文件时产生共享冲突"), std::string::npos) << result.err;
+  }
+  // With a wait time the other process gets in once the file is closed.
+  ASSERT_EQ(database::AddRecord(*database::CurrentDatabase()), database::Ok);
+  Result waiting;
+  std::thread other([&] { waiting = Kdb("append " + Quote(db) + " -w 10000"); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  database::CloseAll();
+  other.join();
+  EXPECT_EQ(waiting.status, 0) << waiting.err;
+  EXPECT_EQ(waiting.out, "2\n");
+  EXPECT_EQ(Kdb("check " + Quote(db)).out, "sound\n");
+}
+
+TEST_F(KdbTest, KilledAppenderLeavesARepairableFile) {
+  const std::string db = File("中断.kdb");
+  ASSERT_EQ(Kdb("create " + Quote(db) + " -p 密 名称:text:300 数量:int").status, 0);
+  // The child appends until it is killed; the kill lands at a random point of
+  // an append or a field write.
+  const std::string child = "KDB_TEST_CHILD_FILE=" + Quote(db) + " KDB_TEST_CHILD_COUNT=0 " +
+                            Quote(std::filesystem::read_symlink("/proc/self/exe").string()) +
+                            " --gtest_filter=ChildProcess.AppendEncrypted";
+  Result killed = Shell(child + " & pid=$!; sleep 0.4; kill -9 $pid; wait $pid; true");
+  ASSERT_EQ(killed.status, 0);
+  database::OpenOptions options;
+  options.name = Utf8ToGbk(db);
+  options.password = Utf8ToGbk("密");
+  ASSERT_EQ(database::Open(options), database::Ok);
+  int32_t count = 0;
+  ASSERT_EQ(database::RecordCount(*database::CurrentDatabase(), &count), database::Ok);
+  EXPECT_GT(count, 0);
+  database::CloseAll();
+  Result check = Kdb("check " + Quote(db) + " -p 密");
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  EXPECT_EQ(check.out, "sound\n");
+}
+
+// As Append, on a database encrypted with the password 密.
+TEST(ChildProcess, AppendEncrypted) {
+  const char* file = std::getenv("KDB_TEST_CHILD_FILE");
+  if (!file) GTEST_SKIP() << "does its work only as a child process of another test";
+  database::SetWaitTime(-1);
+  database::OpenOptions options;
+  options.name = Utf8ToGbk(file);
+  options.password = Utf8ToGbk("密");
+  ASSERT_EQ(database::Open(options), database::Ok);
+  database::Database& db = *database::CurrentDatabase();
+  const std::string name(299, 'n');
+  for (;;) {
+    ASSERT_EQ(database::AddRecord(db), database::Ok);
+    ASSERT_EQ(database::WriteField(db, 0, reinterpret_cast<const uint8_t*>(name.c_str()), name.size() + 1), database::Ok);
+  }
+}
+
+}  // namespace
