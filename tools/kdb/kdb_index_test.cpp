@@ -97,7 +97,7 @@ TEST(IndexChildProcess, AppendAndRewrite) {
   database::SetWaitTime(-1);
   database::OpenOptions options;
   options.name = Utf8ToGbk(file);
-  options.indexNames = {"名称", "数量"};
+  options.indexNames = {Utf8ToGbk("名称"), Utf8ToGbk("数量")};  // literals here are UTF-8
   ASSERT_EQ(database::Open(options), database::Ok);
   database::Database& db = *database::CurrentDatabase();
   for (int i = 0; i < count; ++i) {
