@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <functional>
+#include <random>
 
 #include "database/error_codes.h"
 #include "database/index_format.h"
@@ -194,6 +195,74 @@ TEST(IndexFileTest, MoveWithAnUnchangedNormalisedKeyWritesNothing) {
   const std::vector<uint8_t> plainBefore = plain.FileBytes();
   EXPECT_EQ(IndexMoveEntry(plain.Index(), 0, TextKey("abc", 50).data(), TextKey("Abc", 50).data()), 0);
   EXPECT_NE(plain.FileBytes(), plainBefore);
+}
+
+// Damaged pages are reported as codes and problems; nothing loops or crashes.
+TEST(IndexFileTest, DamagedPagesGiveCodes) {
+  TestIndex test;
+  ASSERT_EQ(test.Create({0}, 224), 0);  // four entries per page
+  for (int32_t record = 0; record < 60; ++record) {
+    ASSERT_EQ(IndexInsertEntry(test.Index(), record, TextKey(std::to_string(record % 17), 50).data()), 0);
+  }
+  const std::vector<uint8_t> good = test.FileBytes();
+  const int32_t root = Int32At(good, RootPageOffset);
+  const int32_t pageCount = Int32At(good, PageCountOffset);
+  ASSERT_EQ(testing::Int16At(good, root * 224), InternalPage);
+  const int32_t firstChild = Int32At(good, root * 224 + 4);
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> change;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"root of an unknown kind", [&](std::vector<uint8_t>& b) { b[root * 224] = 7; }, "is not a leaf or internal"},
+      {"entry count above M", [&](std::vector<uint8_t>& b) { b[firstChild * 224 + 2] = 100; },
+       "is not a leaf or internal"},
+      {"child outside the file", [&](std::vector<uint8_t>& b) { PutInt32(b, root * 224 + 4, 9999); },
+       "page number 9999 outside the file"},
+      {"child that is the root itself",
+       [&](std::vector<uint8_t>& b) {
+         for (int i = 0; i <= testing::Int16At(b, root * 224 + 2); ++i) PutInt32(b, root * 224 + 4 + i * 54, root);
+       },
+       "is referenced twice"},
+      {"free list through a tree page",
+       [&](std::vector<uint8_t>& b) {
+         PutInt32(b, FreePageCountOffset, 1);
+         PutInt32(b, FirstFreePageOffset, firstChild);
+       },
+       "is also in the tree"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    c.change(bytes);
+    WriteBytes(test.NativePath(), bytes);
+    ASSERT_EQ(test.Reopen(), 0) << c.what;
+    const std::string problems = test.Check(nullptr);
+    EXPECT_NE(problems.find(c.problem), std::string::npos) << c.what << problems;
+    std::vector<IndexEntry> entries;
+    const int read = IndexReadEntries(test.Index(), nullptr, 100, &entries);
+    const int inserted = IndexInsertEntry(test.Index(), 99, TextKey("0", 50).data());
+    if (std::string(c.what) != "free list through a tree page") {
+      EXPECT_EQ(read, ErrAccessIndexEntry) << c.what;
+      EXPECT_EQ(inserted, ErrAccessIndexEntry) << c.what;
+    }
+  }
+  // Random bytes over any page: every operation ends with 0 or a code.
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<uint8_t> bytes = good;
+    const size_t page = 1 + random() % static_cast<uint32_t>(pageCount - 1);
+    for (int i = 0; i < 24; ++i) bytes[page * 224 + random() % 224] = static_cast<uint8_t>(random());
+    WriteBytes(test.NativePath(), bytes);
+    ASSERT_EQ(test.Reopen(), 0);
+    std::vector<IndexEntry> entries;
+    for (int code : {IndexReadEntries(test.Index(), nullptr, 100, &entries),
+                     IndexMoveEntry(test.Index(), 5, TextKey("5", 50).data(), TextKey("x", 50).data()),
+                     IndexInsertEntry(test.Index(), 77, TextKey("3", 50).data())}) {
+      EXPECT_TRUE(code <= 0 && code >= -80) << code;
+    }
+    test.Check(nullptr);
+  }
 }
 
 }  // namespace
