@@ -73,115 +73,158 @@ constexpr int32_t XFromLParam(intptr_t l) { return static_cast<int16_t>(l & 0xFF
 constexpr int32_t YFromLParam(intptr_t l) { return static_cast<int16_t>((l >> 16) & 0xFFFF); }
 
 // ---- Messages (Windows' numbers) ----
-enum : uint32_t {
-  WmNull = 0x0000,
-  WmCreate = 0x0001,        // lParam: const CreateParams*
-  WmDestroy = 0x0002,
-  WmMove = 0x0003,          // lParam: client origin (x, y) in the parent / on the screen
-  WmSize = 0x0005,          // wParam: SizeRestored 0, SizeMinimized 1, SizeMaximized 2; lParam: client (w, h)
-  WmActivate = 0x0006,      // wParam: WaInactive 0 / WaActive 1 / WaClickActive 2; lParam: the other window
-  WmSetFocus = 0x0007,      // wParam: the window that lost the focus
-  WmKillFocus = 0x0008,     // wParam: the window that gets the focus (0 when none of ours)
-  WmEnable = 0x000A,        // wParam: 1 enabled, 0 disabled
-  WmSetText = 0x000C,       // lParam: const char* (GBK, may be null)
-  WmGetText = 0x000D,       // wParam: buffer size in bytes, lParam: char* buffer; result: bytes copied (without NUL)
-  WmGetTextLength = 0x000E,
-  WmPaint = 0x000F,
-  WmClose = 0x0010,         // DefWindowProc destroys the window
-  WmQuit = 0x0012,
-  WmEraseBkgnd = 0x0014,    // wParam: PaintContext*; result non-zero when erased
-  WmShowWindow = 0x0018,    // wParam: 1 shown, 0 hidden
-  WmSetCursor = 0x0020,
-  WmNotify = 0x004E,        // wParam: control id, lParam: NotifyHeader* (or a larger record starting with one)
-  WmKeyDown = 0x0100,       // wParam: virtual key; lParam: repeat 1, scan code << 16, bit 30 previous state, bit 31 released
-  WmKeyUp = 0x0101,
-  WmChar = 0x0102,          // wParam: the character: an ASCII code, or a GBK double-byte character as (lead << 8) | trail
-  WmSysKeyDown = 0x0104,    // keys pressed with Alt held, and F10
-  WmSysKeyUp = 0x0105,
-  WmSysChar = 0x0106,
-  WmCommand = 0x0111,       // wParam: MakeWParam(control id, notification code), lParam: control handle
-  WmSysCommand = 0x0112,    // wParam: ScClose ...; DefWindowProc turns ScClose into WmClose
-  WmTimer = 0x0113,         // wParam: timer id
-  WmMouseMove = 0x0200,     // wParam: MkXxx key state; lParam: client (x, y)
-  WmLButtonDown = 0x0201,
-  WmLButtonUp = 0x0202,
-  WmLButtonDblClk = 0x0203, // only for classes with CsDblClks; otherwise a second WmLButtonDown
-  WmRButtonDown = 0x0204,
-  WmRButtonUp = 0x0205,
-  WmRButtonDblClk = 0x0206,
-  WmMButtonDown = 0x0207,
-  WmMButtonUp = 0x0208,
-  WmMButtonDblClk = 0x0209,
-  WmMouseWheel = 0x020A,    // wParam: MakeWParam(key state, delta), delta ±120 per notch; lParam: screen (x, y)
-  WmHotKey = 0x0312,        // wParam: hotkey id; lParam: MakeLParam(modifiers, virtual key)
-  WmUser = 0x0400,
-  WmApp = 0x8000,
-};
+inline constexpr uint32_t WmNull = 0x0000;
+inline constexpr uint32_t WmCreate = 0x0001;  // lParam: const CreateParams*
+inline constexpr uint32_t WmDestroy = 0x0002;
+inline constexpr uint32_t WmMove = 0x0003;  // lParam: client origin (x, y) in the parent / on the screen
+inline constexpr uint32_t WmSize = 0x0005;  // wParam: SizeRestored 0, SizeMinimized 1, SizeMaximized 2; lParam: client (w, h)
+inline constexpr uint32_t WmActivate = 0x0006;  // wParam: WaInactive 0 / WaActive 1 / WaClickActive 2; lParam: the other window
+inline constexpr uint32_t WmSetFocus = 0x0007;  // wParam: the window that lost the focus
+inline constexpr uint32_t WmKillFocus = 0x0008;  // wParam: the window that gets the focus (0 when none of ours)
+inline constexpr uint32_t WmEnable = 0x000A;  // wParam: 1 enabled, 0 disabled
+inline constexpr uint32_t WmSetText = 0x000C;  // lParam: const char* (GBK, may be null)
+inline constexpr uint32_t WmGetText = 0x000D;  // wParam: buffer size in bytes, lParam: char* buffer; result: bytes copied (without NUL)
+inline constexpr uint32_t WmGetTextLength = 0x000E;
+inline constexpr uint32_t WmPaint = 0x000F;
+inline constexpr uint32_t WmClose = 0x0010;  // DefWindowProc destroys the window
+inline constexpr uint32_t WmQuit = 0x0012;
+inline constexpr uint32_t WmEraseBkgnd = 0x0014;  // wParam: PaintContext*; result non-zero when erased
+inline constexpr uint32_t WmShowWindow = 0x0018;  // wParam: 1 shown, 0 hidden
+inline constexpr uint32_t WmSetCursor = 0x0020;
+inline constexpr uint32_t WmNotify = 0x004E;  // wParam: control id, lParam: NotifyHeader* (or a larger record starting with one)
+inline constexpr uint32_t WmKeyDown = 0x0100;  // wParam: virtual key; lParam: repeat 1, scan code << 16, bit 30 previous state, bit 31 released
+inline constexpr uint32_t WmKeyUp = 0x0101;
+inline constexpr uint32_t WmChar = 0x0102;  // wParam: the character: an ASCII code, or a GBK double-byte character as (lead << 8) | trail
+inline constexpr uint32_t WmSysKeyDown = 0x0104;  // keys pressed with Alt held, and F10
+inline constexpr uint32_t WmSysKeyUp = 0x0105;
+inline constexpr uint32_t WmSysChar = 0x0106;
+inline constexpr uint32_t WmCommand = 0x0111;  // wParam: MakeWParam(control id, notification code), lParam: control handle
+inline constexpr uint32_t WmSysCommand = 0x0112;  // wParam: ScClose ...; DefWindowProc turns ScClose into WmClose
+inline constexpr uint32_t WmTimer = 0x0113;  // wParam: timer id
+inline constexpr uint32_t WmMouseMove = 0x0200;  // wParam: MkXxx key state; lParam: client (x, y)
+inline constexpr uint32_t WmLButtonDown = 0x0201;
+inline constexpr uint32_t WmLButtonUp = 0x0202;
+inline constexpr uint32_t WmLButtonDblClk = 0x0203;  // only for classes with CsDblClks; otherwise a second WmLButtonDown
+inline constexpr uint32_t WmRButtonDown = 0x0204;
+inline constexpr uint32_t WmRButtonUp = 0x0205;
+inline constexpr uint32_t WmRButtonDblClk = 0x0206;
+inline constexpr uint32_t WmMButtonDown = 0x0207;
+inline constexpr uint32_t WmMButtonUp = 0x0208;
+inline constexpr uint32_t WmMButtonDblClk = 0x0209;
+inline constexpr uint32_t WmMouseWheel = 0x020A;  // wParam: MakeWParam(key state, delta), delta ±120 per notch; lParam: screen (x, y)
+inline constexpr uint32_t WmHotKey = 0x0312;  // wParam: hotkey id; lParam: MakeLParam(modifiers, virtual key)
+inline constexpr uint32_t WmUser = 0x0400;
+inline constexpr uint32_t WmApp = 0x8000;
 
-enum : uintptr_t { WaInactive = 0, WaActive = 1, WaClickActive = 2 };
-enum : uintptr_t { SizeRestored = 0, SizeMinimized = 1, SizeMaximized = 2 };
-enum : uintptr_t { ScClose = 0xF060, ScMinimize = 0xF020, ScMaximize = 0xF030, ScRestore = 0xF120 };
+inline constexpr uintptr_t WaInactive = 0;
+inline constexpr uintptr_t WaActive = 1;
+inline constexpr uintptr_t WaClickActive = 2;
+inline constexpr uintptr_t SizeRestored = 0;
+inline constexpr uintptr_t SizeMinimized = 1;
+inline constexpr uintptr_t SizeMaximized = 2;
+inline constexpr uintptr_t ScClose = 0xF060;
+inline constexpr uintptr_t ScMinimize = 0xF020;
+inline constexpr uintptr_t ScMaximize = 0xF030;
+inline constexpr uintptr_t ScRestore = 0xF120;
 
 // Key state in mouse messages' wParam.
-enum : uintptr_t { MkLButton = 0x01, MkRButton = 0x02, MkShift = 0x04, MkControl = 0x08, MkMButton = 0x10 };
+inline constexpr uintptr_t MkLButton = 0x01;
+inline constexpr uintptr_t MkRButton = 0x02;
+inline constexpr uintptr_t MkShift = 0x04;
+inline constexpr uintptr_t MkControl = 0x08;
+inline constexpr uintptr_t MkMButton = 0x10;
 
 // ---- Virtual-key codes ----
-enum : uint32_t {
-  VkLButton = 0x01, VkRButton = 0x02, VkMButton = 0x04,
-  VkBack = 0x08, VkTab = 0x09, VkClear = 0x0C, VkReturn = 0x0D,
-  VkShift = 0x10, VkControl = 0x11, VkMenu = 0x12, VkPause = 0x13, VkCapital = 0x14,
-  VkEscape = 0x1B, VkSpace = 0x20, VkPrior = 0x21, VkNext = 0x22, VkEnd = 0x23, VkHome = 0x24,
-  VkLeft = 0x25, VkUp = 0x26, VkRight = 0x27, VkDown = 0x28,
-  VkSnapshot = 0x2C, VkInsert = 0x2D, VkDelete = 0x2E, VkHelp = 0x2F,
-  // '0'..'9' are 0x30..0x39 and 'A'..'Z' 0x41..0x5A, as their ASCII codes.
-  VkLWin = 0x5B, VkRWin = 0x5C, VkApps = 0x5D,
-  VkNumpad0 = 0x60, VkMultiply = 0x6A, VkAdd = 0x6B, VkSeparator = 0x6C, VkSubtract = 0x6D,
-  VkDecimal = 0x6E, VkDivide = 0x6F,
-  VkF1 = 0x70, VkF10 = 0x79, VkF12 = 0x7B, VkF24 = 0x87,
-  VkNumLock = 0x90, VkScroll = 0x91,
-  VkOem1 = 0xBA, VkOemPlus = 0xBB, VkOemComma = 0xBC, VkOemMinus = 0xBD, VkOemPeriod = 0xBE,
-  VkOem2 = 0xBF, VkOem3 = 0xC0, VkOem4 = 0xDB, VkOem5 = 0xDC, VkOem6 = 0xDD, VkOem7 = 0xDE,
-};
+inline constexpr uint32_t VkLButton = 0x01;
+inline constexpr uint32_t VkRButton = 0x02;
+inline constexpr uint32_t VkMButton = 0x04;
+inline constexpr uint32_t VkBack = 0x08;
+inline constexpr uint32_t VkTab = 0x09;
+inline constexpr uint32_t VkClear = 0x0C;
+inline constexpr uint32_t VkReturn = 0x0D;
+inline constexpr uint32_t VkShift = 0x10;
+inline constexpr uint32_t VkControl = 0x11;
+inline constexpr uint32_t VkMenu = 0x12;
+inline constexpr uint32_t VkPause = 0x13;
+inline constexpr uint32_t VkCapital = 0x14;
+inline constexpr uint32_t VkEscape = 0x1B;
+inline constexpr uint32_t VkSpace = 0x20;
+inline constexpr uint32_t VkPrior = 0x21;
+inline constexpr uint32_t VkNext = 0x22;
+inline constexpr uint32_t VkEnd = 0x23;
+inline constexpr uint32_t VkHome = 0x24;
+inline constexpr uint32_t VkLeft = 0x25;
+inline constexpr uint32_t VkUp = 0x26;
+inline constexpr uint32_t VkRight = 0x27;
+inline constexpr uint32_t VkDown = 0x28;
+inline constexpr uint32_t VkSnapshot = 0x2C;
+inline constexpr uint32_t VkInsert = 0x2D;
+inline constexpr uint32_t VkDelete = 0x2E;
+inline constexpr uint32_t VkHelp = 0x2F;
+// '0'..'9' are 0x30..0x39 and 'A'..'Z' 0x41..0x5A, as their ASCII codes.
+inline constexpr uint32_t VkLWin = 0x5B;
+inline constexpr uint32_t VkRWin = 0x5C;
+inline constexpr uint32_t VkApps = 0x5D;
+inline constexpr uint32_t VkNumpad0 = 0x60;
+inline constexpr uint32_t VkMultiply = 0x6A;
+inline constexpr uint32_t VkAdd = 0x6B;
+inline constexpr uint32_t VkSeparator = 0x6C;
+inline constexpr uint32_t VkSubtract = 0x6D;
+inline constexpr uint32_t VkDecimal = 0x6E;
+inline constexpr uint32_t VkDivide = 0x6F;
+inline constexpr uint32_t VkF1 = 0x70;
+inline constexpr uint32_t VkF10 = 0x79;
+inline constexpr uint32_t VkF12 = 0x7B;
+inline constexpr uint32_t VkF24 = 0x87;
+inline constexpr uint32_t VkNumLock = 0x90;
+inline constexpr uint32_t VkScroll = 0x91;
+inline constexpr uint32_t VkOem1 = 0xBA;
+inline constexpr uint32_t VkOemPlus = 0xBB;
+inline constexpr uint32_t VkOemComma = 0xBC;
+inline constexpr uint32_t VkOemMinus = 0xBD;
+inline constexpr uint32_t VkOemPeriod = 0xBE;
+inline constexpr uint32_t VkOem2 = 0xBF;
+inline constexpr uint32_t VkOem3 = 0xC0;
+inline constexpr uint32_t VkOem4 = 0xDB;
+inline constexpr uint32_t VkOem5 = 0xDC;
+inline constexpr uint32_t VkOem6 = 0xDD;
+inline constexpr uint32_t VkOem7 = 0xDE;
 
 // GetKeyState: bit 15 (the result is negative) when the key is down, bit 0 when
 // a lock key is on. Knows the mouse buttons, Shift, Control, Menu (Alt) and Capital.
 int16_t GetKeyState(uint32_t virtualKey);
 
 // ---- Window styles ----
-enum : uint32_t {
-  WsOverlapped = 0x00000000,
-  WsPopup = 0x80000000,
-  WsChild = 0x40000000,
-  WsMinimize = 0x20000000,
-  WsVisible = 0x10000000,
-  WsDisabled = 0x08000000,
-  WsClipSiblings = 0x04000000,
-  WsClipChildren = 0x02000000,
-  WsMaximize = 0x01000000,
-  WsCaption = 0x00C00000,   // WsBorder | WsDlgFrame
-  WsBorder = 0x00800000,    // a child: a plain one-pixel line around the client area
-  WsDlgFrame = 0x00400000,
-  WsVScroll = 0x00200000,
-  WsHScroll = 0x00100000,
-  WsSysMenu = 0x00080000,
-  WsThickFrame = 0x00040000,  // a top-level window the user can resize
-  WsGroup = 0x00020000,
-  WsTabStop = 0x00010000,     // kept for the caller; Tab order is the caller's business
-  WsMinimizeBox = 0x00020000,
-  WsMaximizeBox = 0x00010000,
-};
-enum : uint32_t {
-  WsExDlgModalFrame = 0x00000001,  // a child: a raised frame
-  WsExTopmost = 0x00000008,
-  WsExTransparent = 0x00000020,    // mouse input passes through to what lies below
-  WsExToolWindow = 0x00000080,
-  WsExClientEdge = 0x00000200,     // a child: a sunken two-pixel frame
-  WsExStaticEdge = 0x00020000,     // a child: a thin sunken frame
-  WsExAppWindow = 0x00040000,
-};
+inline constexpr uint32_t WsOverlapped = 0x00000000;
+inline constexpr uint32_t WsPopup = 0x80000000;
+inline constexpr uint32_t WsChild = 0x40000000;
+inline constexpr uint32_t WsMinimize = 0x20000000;
+inline constexpr uint32_t WsVisible = 0x10000000;
+inline constexpr uint32_t WsDisabled = 0x08000000;
+inline constexpr uint32_t WsClipSiblings = 0x04000000;
+inline constexpr uint32_t WsClipChildren = 0x02000000;
+inline constexpr uint32_t WsMaximize = 0x01000000;
+inline constexpr uint32_t WsCaption = 0x00C00000;  // WsBorder | WsDlgFrame
+inline constexpr uint32_t WsBorder = 0x00800000;  // a child: a plain one-pixel line around the client area
+inline constexpr uint32_t WsDlgFrame = 0x00400000;
+inline constexpr uint32_t WsVScroll = 0x00200000;
+inline constexpr uint32_t WsHScroll = 0x00100000;
+inline constexpr uint32_t WsSysMenu = 0x00080000;
+inline constexpr uint32_t WsThickFrame = 0x00040000;  // a top-level window the user can resize
+inline constexpr uint32_t WsGroup = 0x00020000;
+inline constexpr uint32_t WsTabStop = 0x00010000;  // kept for the caller; Tab order is the caller's business
+inline constexpr uint32_t WsMinimizeBox = 0x00020000;
+inline constexpr uint32_t WsMaximizeBox = 0x00010000;
+inline constexpr uint32_t WsExDlgModalFrame = 0x00000001;  // a child: a raised frame
+inline constexpr uint32_t WsExTopmost = 0x00000008;
+inline constexpr uint32_t WsExTransparent = 0x00000020;  // mouse input passes through to what lies below
+inline constexpr uint32_t WsExToolWindow = 0x00000080;
+inline constexpr uint32_t WsExClientEdge = 0x00000200;  // a child: a sunken two-pixel frame
+inline constexpr uint32_t WsExStaticEdge = 0x00020000;  // a child: a thin sunken frame
+inline constexpr uint32_t WsExAppWindow = 0x00040000;
 
 // Class styles.
-enum : uint32_t { CsDblClks = 0x0008 };
+inline constexpr uint32_t CsDblClks = 0x0008;
 
 // ---- Window classes and windows ----
 //
@@ -272,7 +315,12 @@ Hwnd GetParent(Hwnd hwnd);  // the parent of a child, the owner of a top-level w
 // Makes `newParent` the parent of the child (0: no change). The window keeps its
 // position numbers, now in the new parent's client area, and its own visibility.
 Hwnd SetParent(Hwnd hwnd, Hwnd newParent);
-enum : uint32_t { GwHwndFirst = 0, GwHwndLast = 1, GwHwndNext = 2, GwHwndPrev = 3, GwOwner = 4, GwChild = 5 };
+inline constexpr uint32_t GwHwndFirst = 0;
+inline constexpr uint32_t GwHwndLast = 1;
+inline constexpr uint32_t GwHwndNext = 2;
+inline constexpr uint32_t GwHwndPrev = 3;
+inline constexpr uint32_t GwOwner = 4;
+inline constexpr uint32_t GwChild = 5;
 // Siblings in stacking order, topmost first (GwChild gives the topmost child).
 Hwnd GetWindow(Hwnd hwnd, uint32_t relation);
 
@@ -281,10 +329,14 @@ constexpr Hwnd HwndTop = 0;
 constexpr Hwnd HwndBottom = 1;
 constexpr Hwnd HwndTopmost = 0xFFFFFFFF;
 constexpr Hwnd HwndNoTopmost = 0xFFFFFFFE;
-enum : uint32_t {
-  SwpNoSize = 0x0001, SwpNoMove = 0x0002, SwpNoZOrder = 0x0004, SwpNoRedraw = 0x0008,
-  SwpNoActivate = 0x0010, SwpFrameChanged = 0x0020, SwpShowWindow = 0x0040, SwpHideWindow = 0x0080,
-};
+inline constexpr uint32_t SwpNoSize = 0x0001;
+inline constexpr uint32_t SwpNoMove = 0x0002;
+inline constexpr uint32_t SwpNoZOrder = 0x0004;
+inline constexpr uint32_t SwpNoRedraw = 0x0008;
+inline constexpr uint32_t SwpNoActivate = 0x0010;
+inline constexpr uint32_t SwpFrameChanged = 0x0020;
+inline constexpr uint32_t SwpShowWindow = 0x0040;
+inline constexpr uint32_t SwpHideWindow = 0x0080;
 // Moves, sizes and restacks: `insertAfter` is HwndTop, HwndBottom, HwndTopmost,
 // HwndNoTopmost or a sibling, which the window is placed directly below.
 bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags);
@@ -304,10 +356,16 @@ Size GetScreenSize();
 Rect GetWorkArea(Hwnd hwnd);
 
 // ---- Visibility, state, activation, focus ----
-enum : int {
-  SwHide = 0, SwShowNormal = 1, SwShowMinimized = 2, SwShowMaximized = 3, SwShowNoActivate = 4,
-  SwShow = 5, SwMinimize = 6, SwShowMinNoActive = 7, SwShowNa = 8, SwRestore = 9,
-};
+inline constexpr int SwHide = 0;
+inline constexpr int SwShowNormal = 1;
+inline constexpr int SwShowMinimized = 2;
+inline constexpr int SwShowMaximized = 3;
+inline constexpr int SwShowNoActivate = 4;
+inline constexpr int SwShow = 5;
+inline constexpr int SwMinimize = 6;
+inline constexpr int SwShowMinNoActive = 7;
+inline constexpr int SwShowNa = 8;
+inline constexpr int SwRestore = 9;
 // Returns whether the window was visible before. Sends WmShowWindow. Showing a
 // top-level window with activation waits briefly for the desktop to activate it.
 bool ShowWindow(Hwnd hwnd, int command);
@@ -337,7 +395,9 @@ Hwnd GetCapture();
 void BeginWindowDrag(Hwnd hwnd);
 
 // ---- Message queue ----
-enum : uint32_t { PmNoRemove = 0x0000, PmRemove = 0x0001, PmNoYield = 0x0002 };
+inline constexpr uint32_t PmNoRemove = 0x0000;
+inline constexpr uint32_t PmRemove = 0x0001;
+inline constexpr uint32_t PmNoYield = 0x0002;
 
 // Called for each message that GetMessage or PeekMessage(PmRemove) takes out
 // of the queue (not for WmQuit): returns true to consume (drop) it; may change
@@ -373,11 +433,20 @@ uintptr_t SetTimer(Hwnd hwnd, uintptr_t id, uint32_t milliseconds);
 bool KillTimer(Hwnd hwnd, uintptr_t id);
 
 // ---- Cursors ----
-enum : uint32_t {
-  IdcArrow = 32512, IdcIBeam = 32513, IdcWait = 32514, IdcCross = 32515, IdcUpArrow = 32516,
-  IdcSizeNwse = 32642, IdcSizeNesw = 32643, IdcSizeWe = 32644, IdcSizeNs = 32645, IdcSizeAll = 32646,
-  IdcNo = 32648, IdcHand = 32649, IdcAppStarting = 32650, IdcHelp = 32651,
-};
+inline constexpr uint32_t IdcArrow = 32512;
+inline constexpr uint32_t IdcIBeam = 32513;
+inline constexpr uint32_t IdcWait = 32514;
+inline constexpr uint32_t IdcCross = 32515;
+inline constexpr uint32_t IdcUpArrow = 32516;
+inline constexpr uint32_t IdcSizeNwse = 32642;
+inline constexpr uint32_t IdcSizeNesw = 32643;
+inline constexpr uint32_t IdcSizeWe = 32644;
+inline constexpr uint32_t IdcSizeNs = 32645;
+inline constexpr uint32_t IdcSizeAll = 32646;
+inline constexpr uint32_t IdcNo = 32648;
+inline constexpr uint32_t IdcHand = 32649;
+inline constexpr uint32_t IdcAppStarting = 32650;
+inline constexpr uint32_t IdcHelp = 32651;
 // A cursor handle for a standard pointer (0 for an unknown id).
 uint32_t LoadCursor(uint32_t standardId);
 // A cursor made from a cursor (.cur) or icon (.ico) file image: its first
@@ -389,64 +458,99 @@ void DestroyCursor(uint32_t cursor);  // standard cursors are kept
 void SetWindowCursor(Hwnd hwnd, uint32_t cursor);
 
 // ---- Edit control ("EDIT") ----
-enum : uint32_t {
-  EsLeft = 0x0000, EsCenter = 0x0001, EsRight = 0x0002, EsMultiline = 0x0004, EsUpperCase = 0x0008,
-  EsLowerCase = 0x0010, EsPassword = 0x0020, EsAutoVScroll = 0x0040, EsAutoHScroll = 0x0080,
-  EsNoHideSel = 0x0100, EsReadOnly = 0x0800, EsWantReturn = 0x1000, EsNumber = 0x2000,
-};
-enum : uint32_t {
-  EmGetSel = 0x00B0,         // wParam, lParam: uint32_t* start / end (or null); result MakeLParam(start, end); in bytes
-  EmSetSel = 0x00B1,         // wParam start, lParam end, in bytes; start -1 removes the selection, end -1 is the end
-  EmReplaceSel = 0x00C2,     // lParam: const char*
-  EmSetLimitText = 0x00C5,   // wParam: limit in bytes of typed input (0: the default, 30000)
-  EmSetPasswordChar = 0x00CC,// wParam: the character (0: show the text)
-  EmSetReadOnly = 0x00CF,    // wParam: 1 or 0
-  EmGetLimitText = 0x00D5,
-};
-enum : uint16_t { EnSetFocus = 0x0100, EnKillFocus = 0x0200, EnChange = 0x0300, EnUpdate = 0x0400, EnMaxText = 0x0501 };
+inline constexpr uint32_t EsLeft = 0x0000;
+inline constexpr uint32_t EsCenter = 0x0001;
+inline constexpr uint32_t EsRight = 0x0002;
+inline constexpr uint32_t EsMultiline = 0x0004;
+inline constexpr uint32_t EsUpperCase = 0x0008;
+inline constexpr uint32_t EsLowerCase = 0x0010;
+inline constexpr uint32_t EsPassword = 0x0020;
+inline constexpr uint32_t EsAutoVScroll = 0x0040;
+inline constexpr uint32_t EsAutoHScroll = 0x0080;
+inline constexpr uint32_t EsNoHideSel = 0x0100;
+inline constexpr uint32_t EsReadOnly = 0x0800;
+inline constexpr uint32_t EsWantReturn = 0x1000;
+inline constexpr uint32_t EsNumber = 0x2000;
+inline constexpr uint32_t EmGetSel = 0x00B0;  // wParam, lParam: uint32_t* start / end (or null); result MakeLParam(start, end); in bytes
+inline constexpr uint32_t EmSetSel = 0x00B1;  // wParam start, lParam end, in bytes; start -1 removes the selection, end -1 is the end
+inline constexpr uint32_t EmReplaceSel = 0x00C2;  // lParam: const char*
+inline constexpr uint32_t EmSetLimitText = 0x00C5;  // wParam: limit in bytes of typed input (0: the default, 30000)
+inline constexpr uint32_t EmSetPasswordChar = 0x00CC;  // wParam: the character (0: show the text)
+inline constexpr uint32_t EmSetReadOnly = 0x00CF;  // wParam: 1 or 0
+inline constexpr uint32_t EmGetLimitText = 0x00D5;
+inline constexpr uint16_t EnSetFocus = 0x0100;
+inline constexpr uint16_t EnKillFocus = 0x0200;
+inline constexpr uint16_t EnChange = 0x0300;
+inline constexpr uint16_t EnUpdate = 0x0400;
+inline constexpr uint16_t EnMaxText = 0x0501;
 
 // ---- Buttons ("BUTTON": push button, check box, radio button, group box) ----
-enum : uint32_t {
-  BsPushButton = 0x0, BsDefPushButton = 0x1, BsCheckBox = 0x2, BsAutoCheckBox = 0x3, BsRadioButton = 0x4,
-  Bs3State = 0x5, BsAuto3State = 0x6, BsGroupBox = 0x7, BsAutoRadioButton = 0x9, BsTypeMask = 0xF,
-  BsLeftText = 0x20, BsNotify = 0x4000,
-};
-enum : uint32_t { BmGetCheck = 0x00F0, BmSetCheck = 0x00F1, BmGetState = 0x00F2, BmSetState = 0x00F3, BmClick = 0x00F5 };
-enum : uintptr_t { BstUnchecked = 0, BstChecked = 1, BstIndeterminate = 2, BstPushed = 4 };
+inline constexpr uint32_t BsPushButton = 0x0;
+inline constexpr uint32_t BsDefPushButton = 0x1;
+inline constexpr uint32_t BsCheckBox = 0x2;
+inline constexpr uint32_t BsAutoCheckBox = 0x3;
+inline constexpr uint32_t BsRadioButton = 0x4;
+inline constexpr uint32_t Bs3State = 0x5;
+inline constexpr uint32_t BsAuto3State = 0x6;
+inline constexpr uint32_t BsGroupBox = 0x7;
+inline constexpr uint32_t BsAutoRadioButton = 0x9;
+inline constexpr uint32_t BsTypeMask = 0xF;
+inline constexpr uint32_t BsLeftText = 0x20;
+inline constexpr uint32_t BsNotify = 0x4000;
+inline constexpr uint32_t BmGetCheck = 0x00F0;
+inline constexpr uint32_t BmSetCheck = 0x00F1;
+inline constexpr uint32_t BmGetState = 0x00F2;
+inline constexpr uint32_t BmSetState = 0x00F3;
+inline constexpr uint32_t BmClick = 0x00F5;
+inline constexpr uintptr_t BstUnchecked = 0;
+inline constexpr uintptr_t BstChecked = 1;
+inline constexpr uintptr_t BstIndeterminate = 2;
+inline constexpr uintptr_t BstPushed = 4;
 // BnSetFocus / BnKillFocus are sent only by buttons with BsNotify.
-enum : uint16_t { BnClicked = 0, BnDoubleClicked = 5, BnSetFocus = 6, BnKillFocus = 7 };
+inline constexpr uint16_t BnClicked = 0;
+inline constexpr uint16_t BnDoubleClicked = 5;
+inline constexpr uint16_t BnSetFocus = 6;
+inline constexpr uint16_t BnKillFocus = 7;
 
 // ---- Combo box ("COMBOBOX") ----
 // For the drop-down kinds the height given at creation is the height with the
 // list dropped; the control itself is as high as its selection field.
-enum : uint32_t {
-  CbsSimple = 0x1, CbsDropDown = 0x2, CbsDropDownList = 0x3, CbsKindMask = 0x3,
-  CbsAutoHScroll = 0x40, CbsSort = 0x100,
-};
-enum : uint32_t {
-  CbGetEditSel = 0x0140, CbLimitText = 0x0141, CbSetEditSel = 0x0142,
-  CbAddString = 0x0143,      // lParam text; result: index, CbErr on failure
-  CbDeleteString = 0x0144,   // wParam index; result: items left, CbErr
-  CbGetCount = 0x0146,
-  CbGetCurSel = 0x0147,      // CbErr (-1) when nothing is selected
-  CbGetLbText = 0x0148,      // wParam index, lParam char* buffer (large enough); result length, CbErr
-  CbGetLbTextLen = 0x0149,
-  CbInsertString = 0x014A,   // wParam index (-1: the end), lParam text; result index, CbErr past the end
-  CbResetContent = 0x014B,
-  CbFindString = 0x014C,     // wParam: search after this index (-1: from the start, wrapping); lParam: prefix; no case
-  CbSelectString = 0x014D,
-  CbSetCurSel = 0x014E,      // wParam index (-1 clears); no notification; result index, CbErr
-  CbShowDropDown = 0x014F,
-  CbGetItemData = 0x0150,
-  CbSetItemData = 0x0151,
-  CbGetDroppedState = 0x0157,
-  CbFindStringExact = 0x0158,
-};
+inline constexpr uint32_t CbsSimple = 0x1;
+inline constexpr uint32_t CbsDropDown = 0x2;
+inline constexpr uint32_t CbsDropDownList = 0x3;
+inline constexpr uint32_t CbsKindMask = 0x3;
+inline constexpr uint32_t CbsAutoHScroll = 0x40;
+inline constexpr uint32_t CbsSort = 0x100;
+inline constexpr uint32_t CbGetEditSel = 0x0140;
+inline constexpr uint32_t CbLimitText = 0x0141;
+inline constexpr uint32_t CbSetEditSel = 0x0142;
+inline constexpr uint32_t CbAddString = 0x0143;  // lParam text; result: index, CbErr on failure
+inline constexpr uint32_t CbDeleteString = 0x0144;  // wParam index; result: items left, CbErr
+inline constexpr uint32_t CbGetCount = 0x0146;
+inline constexpr uint32_t CbGetCurSel = 0x0147;  // CbErr (-1) when nothing is selected
+inline constexpr uint32_t CbGetLbText = 0x0148;  // wParam index, lParam char* buffer (large enough); result length, CbErr
+inline constexpr uint32_t CbGetLbTextLen = 0x0149;
+inline constexpr uint32_t CbInsertString = 0x014A;  // wParam index (-1: the end), lParam text; result index, CbErr past the end
+inline constexpr uint32_t CbResetContent = 0x014B;
+inline constexpr uint32_t CbFindString = 0x014C;  // wParam: search after this index (-1: from the start, wrapping); lParam: prefix; no case
+inline constexpr uint32_t CbSelectString = 0x014D;
+inline constexpr uint32_t CbSetCurSel = 0x014E;  // wParam index (-1 clears); no notification; result index, CbErr
+inline constexpr uint32_t CbShowDropDown = 0x014F;
+inline constexpr uint32_t CbGetItemData = 0x0150;
+inline constexpr uint32_t CbSetItemData = 0x0151;
+inline constexpr uint32_t CbGetDroppedState = 0x0157;
+inline constexpr uint32_t CbFindStringExact = 0x0158;
 constexpr intptr_t CbErr = -1;
-enum : uint16_t {
-  CbnSelChange = 1, CbnDblClk = 2, CbnSetFocus = 3, CbnKillFocus = 4, CbnEditChange = 5, CbnEditUpdate = 6,
-  CbnDropDown = 7, CbnCloseUp = 8, CbnSelEndOk = 9, CbnSelEndCancel = 10,
-};
+inline constexpr uint16_t CbnSelChange = 1;
+inline constexpr uint16_t CbnDblClk = 2;
+inline constexpr uint16_t CbnSetFocus = 3;
+inline constexpr uint16_t CbnKillFocus = 4;
+inline constexpr uint16_t CbnEditChange = 5;
+inline constexpr uint16_t CbnEditUpdate = 6;
+inline constexpr uint16_t CbnDropDown = 7;
+inline constexpr uint16_t CbnCloseUp = 8;
+inline constexpr uint16_t CbnSelEndOk = 9;
+inline constexpr uint16_t CbnSelEndCancel = 10;
 
 // ---- Notifications carried by WmNotify ----
 struct NotifyHeader {
@@ -454,26 +558,56 @@ struct NotifyHeader {
   uintptr_t idFrom = 0;
   int32_t code = 0;
 };
-enum : int32_t {
-  NmClick = -2, NmDblClk = -3, NmReturn = -4, NmRClick = -5, NmRDblClk = -6, NmSetFocus = -7, NmKillFocus = -8,
-  LvnItemChanging = -100, LvnItemChanged = -101, LvnInsertItem = -102, LvnDeleteItem = -103,
-  LvnDeleteAllItems = -104, LvnColumnClick = -108, LvnItemActivate = -114, LvnHotTrack = -121,
-};
+inline constexpr int32_t NmClick = -2;
+inline constexpr int32_t NmDblClk = -3;
+inline constexpr int32_t NmReturn = -4;
+inline constexpr int32_t NmRClick = -5;
+inline constexpr int32_t NmRDblClk = -6;
+inline constexpr int32_t NmSetFocus = -7;
+inline constexpr int32_t NmKillFocus = -8;
+inline constexpr int32_t LvnItemChanging = -100;
+inline constexpr int32_t LvnItemChanged = -101;
+inline constexpr int32_t LvnInsertItem = -102;
+inline constexpr int32_t LvnDeleteItem = -103;
+inline constexpr int32_t LvnDeleteAllItems = -104;
+inline constexpr int32_t LvnColumnClick = -108;
+inline constexpr int32_t LvnItemActivate = -114;
+inline constexpr int32_t LvnHotTrack = -121;
 
 // ---- List view ("SysListView32"), report mode ----
-enum : uint32_t {
-  LvsIcon = 0x0000, LvsReport = 0x0001, LvsSmallIcon = 0x0002, LvsList = 0x0003, LvsTypeMask = 0x0003,
-  LvsSingleSel = 0x0004, LvsShowSelAlways = 0x0008, LvsNoColumnHeader = 0x4000, LvsNoSortHeader = 0x8000,
-};
-enum : uint32_t { LvsExGridLines = 0x01, LvsExFullRowSelect = 0x20 };
-enum : uint32_t {
-  LvifText = 0x0001, LvifImage = 0x0002, LvifParam = 0x0004, LvifState = 0x0008, LvifIndent = 0x0010,
-};
-enum : uint32_t { LvisFocused = 0x0001, LvisSelected = 0x0002, LvisStateImageMask = 0xF000 };
-enum : uint32_t { LvniAll = 0x0000, LvniFocused = 0x0001, LvniSelected = 0x0002 };
-enum : uint32_t { LvfiParam = 0x0001, LvfiString = 0x0002, LvfiPartial = 0x0008, LvfiWrap = 0x0020 };
-enum : uint32_t { LvcfFmt = 0x1, LvcfWidth = 0x2, LvcfText = 0x4, LvcfSubItem = 0x8 };
-enum : int32_t { LvcfmtLeft = 0, LvcfmtRight = 1, LvcfmtCenter = 2 };
+inline constexpr uint32_t LvsIcon = 0x0000;
+inline constexpr uint32_t LvsReport = 0x0001;
+inline constexpr uint32_t LvsSmallIcon = 0x0002;
+inline constexpr uint32_t LvsList = 0x0003;
+inline constexpr uint32_t LvsTypeMask = 0x0003;
+inline constexpr uint32_t LvsSingleSel = 0x0004;
+inline constexpr uint32_t LvsShowSelAlways = 0x0008;
+inline constexpr uint32_t LvsNoColumnHeader = 0x4000;
+inline constexpr uint32_t LvsNoSortHeader = 0x8000;
+inline constexpr uint32_t LvsExGridLines = 0x01;
+inline constexpr uint32_t LvsExFullRowSelect = 0x20;
+inline constexpr uint32_t LvifText = 0x0001;
+inline constexpr uint32_t LvifImage = 0x0002;
+inline constexpr uint32_t LvifParam = 0x0004;
+inline constexpr uint32_t LvifState = 0x0008;
+inline constexpr uint32_t LvifIndent = 0x0010;
+inline constexpr uint32_t LvisFocused = 0x0001;
+inline constexpr uint32_t LvisSelected = 0x0002;
+inline constexpr uint32_t LvisStateImageMask = 0xF000;
+inline constexpr uint32_t LvniAll = 0x0000;
+inline constexpr uint32_t LvniFocused = 0x0001;
+inline constexpr uint32_t LvniSelected = 0x0002;
+inline constexpr uint32_t LvfiParam = 0x0001;
+inline constexpr uint32_t LvfiString = 0x0002;
+inline constexpr uint32_t LvfiPartial = 0x0008;
+inline constexpr uint32_t LvfiWrap = 0x0020;
+inline constexpr uint32_t LvcfFmt = 0x1;
+inline constexpr uint32_t LvcfWidth = 0x2;
+inline constexpr uint32_t LvcfText = 0x4;
+inline constexpr uint32_t LvcfSubItem = 0x8;
+inline constexpr int32_t LvcfmtLeft = 0;
+inline constexpr int32_t LvcfmtRight = 1;
+inline constexpr int32_t LvcfmtCenter = 2;
 
 struct ListViewItem {
   uint32_t mask = 0;        // Lvif*
@@ -512,47 +646,43 @@ struct ListViewNotify {
   intptr_t lParam = 0;
 };
 
-enum : uint32_t {
-  LvmGetItemCount = 0x1004,
-  LvmGetItem = 0x1005,         // lParam ListViewItem* (item, subItem, mask); true on success
-  LvmSetItem = 0x1006,
-  LvmInsertItem = 0x1007,      // lParam ListViewItem*; item beyond the count appends; result index or -1
-  LvmDeleteItem = 0x1008,      // wParam index
-  LvmDeleteAllItems = 0x1009,
-  LvmGetNextItem = 0x100C,     // wParam: start (-1: from the first), lParam: Lvni*; result index or -1
-  LvmFindItem = 0x100D,        // wParam: start (-1: from the first; the search begins after start); lParam ListViewFindInfo*
-  LvmEnsureVisible = 0x1013,
-  LvmGetColumn = 0x1019,       // wParam column, lParam ListViewColumn*; false past the last column
-  LvmSetColumn = 0x101A,
-  LvmInsertColumn = 0x101B,    // wParam index, lParam ListViewColumn*; result index or -1
-  LvmDeleteColumn = 0x101C,
-  LvmGetColumnWidth = 0x101D,
-  LvmSetColumnWidth = 0x101E,
-  LvmGetHeader = 0x101F,       // the header control's handle ("SysHeader32")
-  LvmGetTopIndex = 0x1027,
-  LvmGetCountPerPage = 0x1028,
-  LvmSetItemState = 0x102B,    // wParam index (-1: every item), lParam ListViewItem* (state, stateMask)
-  LvmGetItemState = 0x102C,    // wParam index, lParam mask; result the state bits
-  LvmGetItemText = 0x102D,     // wParam index, lParam ListViewItem* (subItem, text, textMax); result bytes copied
-  LvmSetItemText = 0x102E,     // wParam index, lParam ListViewItem* (subItem, text)
-  LvmGetSelectedCount = 0x1032,
-  LvmSetExtendedStyle = 0x1036,  // wParam mask (0: all), lParam LvsEx*
-  LvmGetExtendedStyle = 0x1037,
-};
-enum : uint32_t { HdmGetItemCount = 0x1200 };  // to the header: the number of columns
+inline constexpr uint32_t LvmGetItemCount = 0x1004;
+inline constexpr uint32_t LvmGetItem = 0x1005;  // lParam ListViewItem* (item, subItem, mask); true on success
+inline constexpr uint32_t LvmSetItem = 0x1006;
+inline constexpr uint32_t LvmInsertItem = 0x1007;  // lParam ListViewItem*; item beyond the count appends; result index or -1
+inline constexpr uint32_t LvmDeleteItem = 0x1008;  // wParam index
+inline constexpr uint32_t LvmDeleteAllItems = 0x1009;
+inline constexpr uint32_t LvmGetNextItem = 0x100C;  // wParam: start (-1: from the first), lParam: Lvni*; result index or -1
+inline constexpr uint32_t LvmFindItem = 0x100D;  // wParam: start (-1: from the first; the search begins after start); lParam ListViewFindInfo*
+inline constexpr uint32_t LvmEnsureVisible = 0x1013;
+inline constexpr uint32_t LvmGetColumn = 0x1019;  // wParam column, lParam ListViewColumn*; false past the last column
+inline constexpr uint32_t LvmSetColumn = 0x101A;
+inline constexpr uint32_t LvmInsertColumn = 0x101B;  // wParam index, lParam ListViewColumn*; result index or -1
+inline constexpr uint32_t LvmDeleteColumn = 0x101C;
+inline constexpr uint32_t LvmGetColumnWidth = 0x101D;
+inline constexpr uint32_t LvmSetColumnWidth = 0x101E;
+inline constexpr uint32_t LvmGetHeader = 0x101F;  // the header control's handle ("SysHeader32")
+inline constexpr uint32_t LvmGetTopIndex = 0x1027;
+inline constexpr uint32_t LvmGetCountPerPage = 0x1028;
+inline constexpr uint32_t LvmSetItemState = 0x102B;  // wParam index (-1: every item), lParam ListViewItem* (state, stateMask)
+inline constexpr uint32_t LvmGetItemState = 0x102C;  // wParam index, lParam mask; result the state bits
+inline constexpr uint32_t LvmGetItemText = 0x102D;  // wParam index, lParam ListViewItem* (subItem, text, textMax); result bytes copied
+inline constexpr uint32_t LvmSetItemText = 0x102E;  // wParam index, lParam ListViewItem* (subItem, text)
+inline constexpr uint32_t LvmGetSelectedCount = 0x1032;
+inline constexpr uint32_t LvmSetExtendedStyle = 0x1036;  // wParam mask (0: all), lParam LvsEx*
+inline constexpr uint32_t LvmGetExtendedStyle = 0x1037;
+inline constexpr uint32_t HdmGetItemCount = 0x1200;  // to the header: the number of columns
 
 // ---- Status bar ("msctls_statusbar32") ----
 // Docks itself at the bottom of its parent's client area, across its whole
 // width, and follows the parent's size; its height is the one given at creation.
-enum : uint32_t {
-  SbSetText = 0x0401,        // wParam: part index (low byte) | drawing flags, lParam: text
-  SbGetText = 0x0402,        // wParam: part, lParam: char* buffer; result MakeLParam(length, flags)
-  SbGetTextLength = 0x0403,
-  SbSetParts = 0x0404,       // wParam: count (at most 256), lParam: const int32_t* right edges (-1: to the end)
-  SbGetParts = 0x0406,       // wParam: array size, lParam: int32_t* (or null); result the part count
-  SbSetMinHeight = 0x0408,
-};
-enum : uint32_t { SbarsSizeGrip = 0x0100 };
+inline constexpr uint32_t SbSetText = 0x0401;  // wParam: part index (low byte) | drawing flags, lParam: text
+inline constexpr uint32_t SbGetText = 0x0402;  // wParam: part, lParam: char* buffer; result MakeLParam(length, flags)
+inline constexpr uint32_t SbGetTextLength = 0x0403;
+inline constexpr uint32_t SbSetParts = 0x0404;  // wParam: count (at most 256), lParam: const int32_t* right edges (-1: to the end)
+inline constexpr uint32_t SbGetParts = 0x0406;  // wParam: array size, lParam: int32_t* (or null); result the part count
+inline constexpr uint32_t SbSetMinHeight = 0x0408;
+inline constexpr uint32_t SbarsSizeGrip = 0x0100;
 
 // ---- Painting ----
 // A paint context exists while the window is being painted: BeginPaint inside
@@ -584,14 +714,25 @@ void SetWindowFont(Hwnd hwnd, const Font& font);  // the font a control shows it
 void SetWindowColors(Hwnd hwnd, ColorRef text, ColorRef background);
 
 // System colours (GetSysColor indexes).
-enum : int { ColorWindow = 5, ColorWindowText = 8, ColorBtnFace = 15, ColorGrayText = 17, ColorBtnText = 18 };
+inline constexpr int ColorWindow = 5;
+inline constexpr int ColorWindowText = 8;
+inline constexpr int ColorBtnFace = 15;
+inline constexpr int ColorGrayText = 17;
+inline constexpr int ColorBtnText = 18;
 ColorRef GetSysColor(int index);
 
-enum : uint32_t {
-  DtLeft = 0x0000, DtCenter = 0x0001, DtRight = 0x0002, DtVCenter = 0x0004, DtBottom = 0x0008,
-  DtWordBreak = 0x0010, DtSingleLine = 0x0020, DtExpandTabs = 0x0040, DtNoClip = 0x0100,
-  DtCalcRect = 0x0400, DtNoPrefix = 0x0800, DtEndEllipsis = 0x8000,
-};
+inline constexpr uint32_t DtLeft = 0x0000;
+inline constexpr uint32_t DtCenter = 0x0001;
+inline constexpr uint32_t DtRight = 0x0002;
+inline constexpr uint32_t DtVCenter = 0x0004;
+inline constexpr uint32_t DtBottom = 0x0008;
+inline constexpr uint32_t DtWordBreak = 0x0010;
+inline constexpr uint32_t DtSingleLine = 0x0020;
+inline constexpr uint32_t DtExpandTabs = 0x0040;
+inline constexpr uint32_t DtNoClip = 0x0100;
+inline constexpr uint32_t DtCalcRect = 0x0400;
+inline constexpr uint32_t DtNoPrefix = 0x0800;
+inline constexpr uint32_t DtEndEllipsis = 0x8000;
 void FillRect(PaintContext* context, const Rect& rect, ColorRef color);
 // A one-pixel outline just inside the rectangle.
 void FrameRect(PaintContext* context, const Rect& rect, ColorRef color);
@@ -609,11 +750,13 @@ void DrawBitmap(PaintContext* context, const Bitmap& bitmap, const Rect& destina
                 StretchMode mode);
 
 // ---- File dialogs ----
-enum : uint32_t {
-  OfnReadOnly = 0x00000001, OfnOverwritePrompt = 0x00000002, OfnHideReadOnly = 0x00000004,
-  OfnNoChangeDir = 0x00000008, OfnPathMustExist = 0x00000800, OfnFileMustExist = 0x00001000,
-  OfnCreatePrompt = 0x00002000,
-};
+inline constexpr uint32_t OfnReadOnly = 0x00000001;
+inline constexpr uint32_t OfnOverwritePrompt = 0x00000002;
+inline constexpr uint32_t OfnHideReadOnly = 0x00000004;
+inline constexpr uint32_t OfnNoChangeDir = 0x00000008;
+inline constexpr uint32_t OfnPathMustExist = 0x00000800;
+inline constexpr uint32_t OfnFileMustExist = 0x00001000;
+inline constexpr uint32_t OfnCreatePrompt = 0x00002000;
 struct FileDialogRequest {
   Hwnd owner = 0;
   std::string title;              // GBK; empty: "Open" / "Save As"
@@ -641,7 +784,10 @@ using FileDialogHook = bool (*)(bool save, FileDialogRequest* request);
 void SetFileDialogHook(FileDialogHook hook);
 
 // ---- Global hotkeys (X11: a grab of the key on the root window) ----
-enum : uint32_t { ModAlt = 0x0001, ModControl = 0x0002, ModShift = 0x0004, ModWin = 0x0008 };
+inline constexpr uint32_t ModAlt = 0x0001;
+inline constexpr uint32_t ModControl = 0x0002;
+inline constexpr uint32_t ModShift = 0x0004;
+inline constexpr uint32_t ModWin = 0x0008;
 // Registers the key with the modifiers (Mod*) for the whole desktop, whatever
 // lock keys are on; each press queues WmHotKey(id, MakeLParam(modifiers, key))
 // for the window. False when there is no X display, the key cannot be
@@ -650,7 +796,8 @@ bool RegisterHotKey(Hwnd hwnd, int32_t id, uint32_t modifiers, uint32_t virtualK
 bool UnregisterHotKey(Hwnd hwnd, int32_t id);
 
 // ---- Clipboard (CF_TEXT in GBK <-> the desktop's text in UTF-8) ----
-enum : uint32_t { CfText = 1, CfUnicodeText = 13 };
+inline constexpr uint32_t CfText = 1;
+inline constexpr uint32_t CfUnicodeText = 13;
 // Global memory handles come from GlobalAlloc (see modules.h).
 bool OpenClipboard(Hwnd owner);  // false while this program already has it open
 bool EmptyClipboard();

@@ -53,6 +53,24 @@ Window* MouseTarget(Window& top, const QPointF& position, Qt::MouseButtons butto
   return target;
 }
 
+// A copy of a pointer event that later events cannot change. Qt shares the
+// point data of the newest pointer event with the device's persistent state
+// and rewrites it when the next event is made; making an event with the same
+// values moves the persistent state onto data of its own.
+QEvent* KeepPointerEvent(QEvent* event) {
+  QEvent* copy = event->clone();
+  if (event->type() == QEvent::Wheel) {
+    auto* w = static_cast<QWheelEvent*>(event);
+    QWheelEvent unlink(w->position(), w->globalPosition(), w->pixelDelta(), w->angleDelta(), w->buttons(),
+                       w->modifiers(), w->phase(), w->inverted(), w->source(), w->pointingDevice());
+  } else {
+    auto* m = static_cast<QMouseEvent*>(event);
+    QMouseEvent unlink(m->type(), m->position(), m->scenePosition(), m->globalPosition(), m->button(), m->buttons(),
+                       m->modifiers(), m->pointingDevice());
+  }
+  return copy;
+}
+
 uint32_t MouseKeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
   uint32_t state = 0;
   if (buttons & Qt::LeftButton) state |= MkLButton;
@@ -97,7 +115,7 @@ bool CaptureMouse(Window& top, QEvent* event) {
     m.wParam = MakeWParam(MouseKeyState(wheel->buttons(), wheel->modifiers()), static_cast<uint16_t>(delta));
     QPoint g = wheel->globalPosition().toPoint();
     m.lParam = MakeLParam(g.x(), g.y());
-    QueueInput(m, event->clone());
+    QueueInput(m, KeepPointerEvent(event));
     return true;
   }
   auto* mouse = static_cast<QMouseEvent*>(event);
@@ -115,8 +133,8 @@ bool CaptureMouse(Window& top, QEvent* event) {
     pressedHwnd = target->handle;
   }
   if (event->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) pressedHwnd = 0;
-  if (m.message == WmMouseMove) QueueMouseMove(m, event->clone());
-  else QueueInput(m, event->clone());
+  if (m.message == WmMouseMove) QueueMouseMove(m, KeepPointerEvent(event));
+  else QueueInput(m, KeepPointerEvent(event));
   return true;
 }
 

@@ -237,6 +237,36 @@ void SetState(QTreeView* view, ListModel& model, int row, uint32_t state, uint32
   }
 }
 
+// Selected and focused rows; deleting a row must not move either state to
+// another row (the view would select the row that takes the deleted one's place).
+struct Selection {
+  std::vector<int> selected;
+  int focused = -1;
+};
+
+Selection TakeSelection(QTreeView* view, const ListModel& model) {
+  Selection s;
+  for (int r = 0; r < static_cast<int>(model.rows.size()); ++r) {
+    if (view->selectionModel()->isRowSelected(r, QModelIndex())) s.selected.push_back(r);
+  }
+  QModelIndex current = view->selectionModel()->currentIndex();
+  s.focused = current.isValid() ? current.row() : -1;
+  return s;
+}
+
+void RestoreSelection(QTreeView* view, ListModel& model, const Selection& s, int removed) {
+  auto shifted = [removed](int row) { return removed < 0 ? -1 : row < removed ? row : row == removed ? -1 : row - 1; };
+  QItemSelectionModel* selection = view->selectionModel();
+  QItemSelection rows;
+  for (int row : s.selected) {
+    int r = shifted(row);
+    if (r >= 0) rows.select(model.index(r, 0), model.index(r, std::max(0, model.columnCount(QModelIndex()) - 1)));
+  }
+  selection->select(rows, QItemSelectionModel::ClearAndSelect);
+  int focused = shifted(s.focused);
+  selection->setCurrentIndex(focused >= 0 ? model.index(focused, 0) : QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
 bool AsciiEqualNoCase(const std::string& a, const char* b, bool prefix) {
   size_t n = std::strlen(b);
   if (prefix ? a.size() < n : a.size() != n) return false;
@@ -340,10 +370,11 @@ intptr_t ListViewProc(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t lP
       if (index < 0 || index >= count) return 0;
       SendItemNotice(hwnd, LvnDeleteItem, index);
       if (!Find(hwnd)) return 1;
-      bool wasFocused = view->selectionModel()->currentIndex().row() == index;
+      // The other rows keep their states; deleting the focused row leaves no
+      // row focused; deletions report no state changes.
+      Selection before = TakeSelection(view, model);
       model.RemoveRow(index);
-      // Deleting the focused item leaves no item focused; deletions report no state changes.
-      if (wasFocused) view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+      RestoreSelection(view, model, before, index);
       Sync(hwnd, false);
       return 1;
     }
@@ -351,7 +382,7 @@ intptr_t ListViewProc(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t lP
       if (count > 0) SendItemNotice(hwnd, LvnDeleteAllItems, -1);
       if (!Find(hwnd)) return 1;
       model.RemoveAll();
-      view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+      RestoreSelection(view, model, Selection{}, -1);
       Sync(hwnd, false);
       return 1;
     }
