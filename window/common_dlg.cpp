@@ -52,4 +52,9 @@ bool CommonDlg::Open() {
   return true;
 }
 
+bool OpenCommonDialog(uint32_t windowId, uint32_t unitId) {
+  auto* dialog = dynamic_cast<CommonDlg*>(reinterpret_cast<UnitObject*>(RequestService(RequestObject, windowId, unitId)));
+  return dialog && dialog->Open();
+}
+
 }  // namespace window

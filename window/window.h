@@ -73,6 +73,10 @@ bool DestroyLoadedWindow(uint32_t windowId);
 // Unloads every window without ending the process (the first steps of ExitProgram).
 void UnloadAllWindows();
 
+// The open method of a CommonDlg unit: shows the dialog modally; true when the
+// user confirmed, and only then is the unit's file name replaced by the choice.
+bool OpenCommonDialog(uint32_t windowId, uint32_t unitId);
+
 // The request entry that the libraries receive.
 intptr_t RequestService(int request, intptr_t first, intptr_t second);
 
