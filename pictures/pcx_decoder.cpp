@@ -1,4 +1,8 @@
 // PCX decoder: 8-bit pictures with their colour table (kind 6) and 1-bit pictures (kind 7).
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "pictures/decoders.h"
 #include "pictures/pcx_format.h"
 #include "pictures/pixel_block.h"
@@ -14,21 +18,70 @@ class RunLengthReader {
   RunLengthReader(const uint8_t* data, size_t length, size_t position)
       : data_(data), length_(length), position_(position) {}
   size_t Position() const { return position_; }
-  bool Next(uint8_t* out) {
-    if (run_ == 0) {
-      if (position_ >= length_) return false;
-      const uint8_t b = data_[position_++];
-      if (b <= pcx::RunFlag) {
-        *out = b;
-        return true;
+
+  // Decodes the next `count` bytes into `out`; false when the data ends first.
+  // Short runs and literals are stored 8 bytes at a time, so bytes up to 7
+  // past the line may be overwritten, never past `limit`; they belong to the
+  // next line, which is decoded later.
+  bool Line(uint8_t* out, size_t count, const uint8_t* limit) {
+    // The state lives in locals: stores through `out` could alias the members.
+    const uint8_t* const data = data_;
+    const size_t length = length_;
+    size_t position = position_;
+    unsigned run = run_;
+    uint8_t value = value_;
+    uint8_t* const end = out + count;
+    bool ok = true;
+    while (out < end) {
+      if (run > 0) {
+        const size_t n = std::min<size_t>(run, end - out);
+        std::memset(out, value, n);
+        out += n;
+        run -= unsigned(n);
+        continue;
       }
-      if (position_ >= length_) return false;
-      run_ = b - pcx::RunFlag;
-      value_ = data_[position_++];
+      if (length - position >= 2 && limit - out >= 8) {
+        // Without data-dependent branches for the common short codes.
+        // A literal is its own value; a run count is followed by the value.
+        const unsigned b = data[position];
+        const unsigned isRun = b > pcx::RunFlag;
+        value = data[position + isRun];
+        size_t n = 1 + isRun * (b - pcx::RunFlag - 1);
+        position += 1 + isRun;
+        const size_t room = size_t(end - out);
+        if (n <= 8) {
+          const uint64_t spread = value * 0x0101010101010101ull;
+          std::memcpy(out, &spread, 8);
+        } else {
+          std::memset(out, value, std::min(n, room));
+        }
+        if (n > room) {
+          run = unsigned(n - room);
+          n = room;
+        }
+        out += n;
+        continue;
+      }
+      if (position >= length) {
+        ok = false;
+        break;
+      }
+      const uint8_t b = data[position++];
+      if (b <= pcx::RunFlag) {
+        *out++ = b;
+        continue;
+      }
+      if (position >= length) {
+        ok = false;
+        break;
+      }
+      run = b - pcx::RunFlag;
+      value = data[position++];
     }
-    --run_;
-    *out = value_;
-    return true;
+    position_ = position;
+    run_ = run;
+    value_ = value;
+    return ok;
   }
 
  private:
@@ -84,12 +137,18 @@ std::unique_ptr<DecodedPicture> DecodePcx(const uint8_t* bytes, size_t length) {
   // what the line does not reach stays zero.
   RunLengthReader reader(bytes, length, pcx::HeaderSize);
   uint8_t* rows = picture->pixels.data() + rowsOffset;
+  const uint8_t* const rowsEnd = rows + size_t(height) * stride;
+  std::vector<uint8_t> line(bytesPerLine > stride ? bytesPerLine : 0);
   for (int y = 0; y < height; ++y) {
     uint8_t* row = rows + size_t(y) * stride;
-    for (size_t i = 0; i < bytesPerLine; ++i) {
-      uint8_t value;
-      if (!reader.Next(&value)) return nullptr;
-      if (i < stride) row[i] = value;
+    if (line.empty()) {
+      if (!reader.Line(row, bytesPerLine, rowsEnd)) return nullptr;
+      // What the line does not reach stays zero, also where the next line's
+      // short stores may have run over.
+      std::memset(row + bytesPerLine, 0, stride - bytesPerLine);
+    } else {
+      if (!reader.Line(line.data(), bytesPerLine, line.data() + line.size())) return nullptr;
+      std::memcpy(row, line.data(), stride);
     }
   }
 
