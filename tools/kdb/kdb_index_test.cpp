@@ -123,7 +123,7 @@ TEST_F(KdbIndexTest, TwoProcessesAppendingAndRewritingKeysLeaveSoundIndexes) {
   ASSERT_EQ(Kdb("index " + Quote(db) + " 数量 数量,名称 --page-size 512").status, 0);
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   auto child = [&](int seed) {
-    return "KDB_INDEX_CHILD_FILE=" + Quote(db) + " KDB_INDEX_CHILD_COUNT=600 KDB_INDEX_CHILD_SEED=" +
+    return "KDB_INDEX_CHILD_FILE=" + Quote(db) + " KDB_INDEX_CHILD_COUNT=3000 KDB_INDEX_CHILD_SEED=" +
            std::to_string(seed) + " " + Quote(self) + " --gtest_filter=IndexChildProcess.AppendAndRewrite";
   };
   Result both = Shell(child(1) + " & " + child(2) + " & wait");
