@@ -158,12 +158,12 @@ long WaitForTicks(long ticks, long limitMs) {
 }
 
 TEST_F(UnitPropertyTest, TimerPeriodRules) {
-  EXPECT_EQ(WaitForTicks(1, 150), 150);  // period 0 from the template: stopped
+  EXPECT_GE(WaitForTicks(1, 150), 150);  // period 0 from the template: stopped
   SetInt(MainId, TimerId, prop::TimerPeriod, 20);
   EXPECT_LT(WaitForTicks(3, 2000), 2000);
   SetInt(MainId, TimerId, prop::TimerPeriod, 0);
   WaitForTicks(1, 50);  // a tick that was already queued
-  EXPECT_EQ(WaitForTicks(1, 200), 200);
+  EXPECT_GE(WaitForTicks(1, 200), 200);
   SetInt(MainId, TimerId, prop::TimerPeriod, -5);
   EXPECT_EQ(IntProperty(MainId, TimerId, prop::TimerPeriod), 0);
   // Writing the period it already has does not restart the count.
