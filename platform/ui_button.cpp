@@ -1,6 +1,8 @@
 // The button control ("BUTTON"): push button, check box, radio button and group box.
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -30,6 +32,36 @@ class ManualRadioButton : public QRadioButton {
   void nextCheckState() override {}
 };
 
+// A group box drawn as the classic desktop draws it: an etched frame from half
+// the caption's height down, with the caption over the frame's top line, so
+// that children placed for that look sit inside the frame.
+class GroupWidget : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QFontMetrics metrics(font());
+    int top = metrics.height() / 2;
+    QRect frame = rect().adjusted(0, top, -1, -1);
+    p.setPen(QColor(160, 160, 160));
+    p.drawRect(frame.adjusted(0, 0, -1, -1));
+    p.setPen(Qt::white);
+    p.drawLine(frame.left() + 1, frame.top() + 1, frame.right() - 2, frame.top() + 1);
+    p.drawLine(frame.left() + 1, frame.top() + 1, frame.left() + 1, frame.bottom() - 1);
+    p.drawLine(frame.left(), frame.bottom(), frame.right(), frame.bottom());
+    p.drawLine(frame.right(), frame.top(), frame.right(), frame.bottom());
+    QString text = title();
+    if (text.isEmpty()) return;
+    int width = metrics.horizontalAdvance(QString(text).remove(QLatin1Char('&'))) + 4;
+    QRect caption(7, 0, width, metrics.height());
+    p.fillRect(caption, palette().color(QPalette::Window));
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(caption, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, text);
+  }
+};
+
 uint32_t TypeOf(const Window& window) { return window.style & BsTypeMask; }
 
 bool IsCheckType(uint32_t type) {
@@ -52,7 +84,7 @@ QWidget* CreateButton(Window& window, QWidget* parent) {
   uint32_t type = TypeOf(window);
   QString text = ToQ(window.text);
   if (type == BsGroupBox) {
-    auto* group = new QGroupBox(text, parent);
+    auto* group = new GroupWidget(text, parent);
     group->setFocusPolicy(Qt::NoFocus);
     return group;
   }
