@@ -1,0 +1,169 @@
+// The main window's template: read back by the runtime, loaded offscreen, unit geometry, wiring and Escape.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "catalogue/application.h"
+#include "catalogue/main_window.h"
+#include "platform/ui.h"
+#include "window/unit_type_numbers.h"
+#include "window/window.h"
+
+namespace catalogue {
+namespace {
+
+using namespace catalogue::unit;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window::ResetRuntimeForTesting();
+    for (window::Handler& handler : MainWindowHandlers) handler = nullptr;
+    window::InitRuntime(ApplicationDescriptor());
+  }
+  void TearDown() override {
+    window::UnloadAllWindows();
+    for (window::Handler& handler : MainWindowHandlers) handler = nullptr;
+  }
+};
+
+TEST_F(MainWindowTest, SectionHoldsTheWindowWithItsUnitsInTemplateOrder) {
+  std::optional<window::TemplateSection> section = window::ReadTemplateSection(MainTemplateSection());
+  ASSERT_TRUE(section);
+  ASSERT_EQ(section->windows.size(), 1u);
+  const window::TemplateWindow& main = section->windows[0];
+  EXPECT_EQ(main.id, MainWindowId);
+  EXPECT_EQ(main.leading[1], 0x1901000Eu);
+  ASSERT_EQ(main.units.size(), 62u);
+  EXPECT_EQ(main.units.front().id, MainWindowOwnUnit);
+  EXPECT_EQ(main.units[1].name, "选择框3");
+  EXPECT_EQ(main.units.back().name, "按钮1");
+  std::set<uint32_t> ids;
+  for (const window::TemplateUnit& unit : main.units) ids.insert(unit.id);
+  EXPECT_EQ(ids.size(), 62u);
+  // Containers list their children in record order.
+  for (const window::TemplateUnit& unit : main.units) {
+    if (unit.id == 分组框2) {
+      EXPECT_EQ(unit.children.size(), 9u);
+    }
+    if (unit.id == 分组框1) {
+      EXPECT_EQ(unit.children.size(), 7u);
+    }
+    if (unit.id == 图片框1) {
+      EXPECT_EQ(unit.children, (std::vector<uint32_t>{透明标签5, 透明标签4, 透明标签3, 透明标签1}));
+    }
+    if (unit.id == 编辑框4 || unit.id == 编辑框3 || unit.id == 编辑框2) {
+      EXPECT_TRUE(unit.propertyBlock.empty());
+    }
+  }
+  EXPECT_EQ(window::WriteTemplateSection(*section), MainTemplateSection());
+}
+
+TEST_F(MainWindowTest, LoadsWithEveryUnitAtItsPlace) {
+  window::LoadWindow(MainWindowId);
+  platform::Hwnd main = window::WindowHandle(MainWindowId);
+  ASSERT_NE(main, 0u);
+  EXPECT_EQ(platform::GetWindowText(main), "Tavric图片管理器 V4.O");
+  platform::Rect client;
+  platform::GetClientRect(main, &client);
+  EXPECT_NEAR(client.Width(), 657, 2);
+  EXPECT_NEAR(client.Height(), 517, 2);
+  // Centred: the stored position 50, 50 is not used.
+  platform::Rect outer;
+  platform::GetWindowRect(main, &outer);
+  platform::Size screen = platform::GetScreenSize();
+  EXPECT_EQ(outer.left, (screen.width - 663) / 2);
+  EXPECT_EQ(outer.top, (screen.height - 545) / 2);
+
+  const window::WindowDescription& description = MainWindowDescription();
+  for (size_t k = 1; k < description.units.size(); ++k) {
+    const window::UnitDescription& unit = description.units[k];
+    platform::Hwnd hwnd = window::UnitHandle(MainWindowId, unit.id);
+    ASSERT_NE(hwnd, 0u) << unit.name;
+    platform::Hwnd parent = unit.parent ? window::UnitHandle(MainWindowId, unit.parent) : main;
+    EXPECT_EQ(platform::GetParent(hwnd), parent) << unit.name;
+    bool shown = (unit.flags & window::FlagVisible) && unit.type != window::TypeTimer &&
+                 unit.type != window::TypeCommonDlg;
+    EXPECT_EQ((platform::GetWindowStyle(hwnd) & platform::WsVisible) != 0, shown) << unit.name;
+    EXPECT_EQ(platform::IsWindowEnabled(hwnd), !(unit.flags & window::FlagDisabled)) << unit.name;
+    platform::Rect rect;
+    platform::GetWindowRectInParent(hwnd, &rect);
+    if (unit.type == window::TypeStatusBar) {
+      // Docked at the bottom edge across the whole client width.
+      EXPECT_EQ(rect.bottom, client.bottom);
+      EXPECT_EQ(rect.Width(), client.Width());
+      continue;
+    }
+    EXPECT_EQ(rect.left, unit.left) << unit.name;
+    EXPECT_EQ(rect.top, unit.top) << unit.name;
+    EXPECT_EQ(rect.Width(), unit.width) << unit.name;
+    if (unit.type != window::TypeComboBox && unit.type != window::TypeEditBox) {
+      EXPECT_EQ(rect.Height(), unit.height) << unit.name;
+    }
+  }
+  EXPECT_EQ(platform::GetWindowText(window::UnitHandle(MainWindowId, 按钮20)), "跳到并关联第");
+  EXPECT_EQ(platform::GetWindowText(window::UnitHandle(MainWindowId, 编辑框1)), "输入汉字就可以搜索相关图片");
+  EXPECT_EQ(platform::SendMessage(window::UnitHandle(MainWindowId, 组合框2), platform::CbGetCurSel, 0, 0), 0);
+  EXPECT_EQ(platform::SendMessage(window::UnitHandle(MainWindowId, 状态条1), platform::SbGetParts, 0, 0), 2);
+}
+
+TEST_F(MainWindowTest, EventWiringReachesTheHandlerTable) {
+  static int ran;
+  window::LoadWindow(MainWindowId);
+  struct Wire {
+    uint32_t unit;
+    int32_t event;
+    MainHandler handler;
+  } wiring[] = {
+      {编辑框1, 0, HandlerSearchChanged},     {编辑框1, -7, HandlerSearchGotFocus},
+      {编辑框1, -8, HandlerSearchLostFocus},  {超级列表框1, 0, HandlerListRowChanged},
+      {按钮1, 0, HandlerPreviousPage},        {按钮2, 0, HandlerFirstPage},
+      {按钮3, 0, HandlerNextPage},            {按钮4, 0, HandlerJumpToPage},
+      {按钮20, 0, HandlerJumpToPicture},      {按钮15, 0, HandlerPreviousPicture},
+      {按钮16, 0, HandlerNextPicture},        {按钮16, -9, HandlerNextButtonKey},
+      {图片框1, -1, HandlerPictureClicked},   {标签9, 0, HandlerHotkeyFeedback},
+      {时钟1, 0, HandlerSweepTimer},          {按钮18, 0, HandlerChoosePicture},
+      {按钮19, 0, HandlerImportPicture},      {按钮5, 0, HandlerAddCategory},
+      {选择框3, 0, HandlerRenameModeClicked}, {按钮6, 0, HandlerRenameCategory},
+      {选择框1, 0, HandlerAssignModeClicked}, {组合框2, 0, HandlerCategorySelected},
+      {按钮17, 0, HandlerToggleCommon},       {编辑框6, -1, HandlerAddressClicked},
+      {编辑框6, -8, HandlerAddressLostFocus}, {按钮9, 0, HandlerOpenContact},
+      {按钮8, 0, HandlerOpenGroup},           {MainWindowOwnUnit, 0, HandlerWindowCreated},
+      {MainWindowOwnUnit, 2, HandlerWindowDestroying},
+  };
+  for (const Wire& wire : wiring) {
+    // Only this entry of the table is filled.
+    MainWindowHandlers[wire.handler] = [](const int32_t*, int) -> window::HandlerResult {
+      ++ran;
+      return {};
+    };
+    ran = 0;
+    window::EventRecord record{MainWindowId, wire.unit, wire.event};
+    EXPECT_TRUE(window::RaiseEvent(&record)) << std::hex << wire.unit << " " << std::dec << wire.event;
+    EXPECT_EQ(ran, 1) << std::hex << wire.unit << " " << std::dec << wire.event;
+    MainWindowHandlers[wire.handler] = nullptr;
+  }
+  // Everything else is bound to nothing, 编辑框5's lost focus included.
+  for (uint32_t unit : {编辑框5, 编辑框8, 时钟2, 按钮19}) {
+    window::EventRecord record{MainWindowId, unit, unit == 按钮19 ? -1 : -8};
+    EXPECT_FALSE(window::RaiseEvent(&record));
+  }
+}
+
+TEST_F(MainWindowTest, EscapeClosesTheWindowAndEndsTheLoop) {
+  static int destroying;
+  destroying = 0;
+  MainWindowHandlers[HandlerWindowDestroying] = [](const int32_t*, int) -> window::HandlerResult {
+    ++destroying;
+    return {};
+  };
+  window::LoadWindow(MainWindowId);
+  platform::SimulateKey(platform::VkEscape, true);
+  platform::SimulateKey(platform::VkEscape, false);
+  window::RunMessageLoop();
+  EXPECT_FALSE(window::IsWindowLoaded(MainWindowId));
+  EXPECT_EQ(destroying, 1);
+}
+
+}  // namespace
+}  // namespace catalogue
