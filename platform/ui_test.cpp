@@ -1,5 +1,7 @@
 // Windows, procedures, the queue, input as messages, focus and timers, under the offscreen backend.
+#include <QEventLoop>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -338,6 +340,38 @@ TEST_F(WindowTest, StackingAndGeometryFollowTheCalls) {
   Rect client;
   GetClientRect(main_, &client);
   EXPECT_LT(client.Height(), 300);
+}
+
+// While a toolkit dialog runs its own loop (no message call of ours is running),
+// waiting messages are still dispatched, as a modal dialog's loop does.
+TEST_F(WindowTest, MessagesAreDispatchedWhileAToolkitLoopRuns) {
+  PostMessage(main_, WmUser + 7, 1, 2);
+  QEventLoop loop;
+  QTimer::singleShot(100, &loop, &QEventLoop::quit);
+  loop.exec();
+  ASSERT_EQ(Messages(main_, WmUser + 7).size(), 1u);
+  EXPECT_EQ(Messages(main_, WmUser + 7)[0].lParam, 2);
+}
+
+// Destroys the window from the click handler, while the button is still inside its own click code.
+intptr_t DestroyOnClick(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == WmCommand && HiWord(wParam) == BnClicked) {
+    DestroyWindow(hwnd);
+    return 0;
+  }
+  return RecordingProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(WindowTest, HandlerMayDestroyTheWindowOfTheControlThatCalledIt) {
+  Hwnd button = Child("BUTTON", "close", BsPushButton, 10, 10, 80, 24, 100);
+  SetWindowProc(main_, DestroyOnClick);
+  SimulateMouse(button, WmLButtonDown, 10, 10);
+  SimulateMouse(button, WmLButtonUp, 10, 10);
+  Pump();
+  EXPECT_FALSE(IsWindow(main_));
+  EXPECT_FALSE(IsWindow(button));
+  EXPECT_EQ(Messages(main_, WmDestroy).size(), 1u);
+  Pump();
 }
 
 // An owner-drawn class: fills its client area with the colour in its user data.
