@@ -63,6 +63,35 @@ static int BuildFirstPages(int32_t dbVersion, const FieldTable& fields, const st
   return 0;
 }
 
+// Inserts an entry for each record; one working set for the whole fill, so
+// pages stay cached between inserts.
+static int FillIndex(IndexFile& index, const FieldTable& fields, const std::vector<int>& keyFields,
+                     int32_t recordCount, const IndexRecordReader& readRecord) {
+  if (recordCount <= 0) return 0;
+  IndexState& state = index.State();
+  WorkScope work(state);
+  if (work.BeginResult() != 0) return work.BeginResult();
+  size_t recordNeeds = 0;  // the record bytes that the key fields cover
+  for (size_t i = 0; i < keyFields.size(); ++i) {
+    const FieldDefinition& field = fields[keyFields[i]];
+    recordNeeds = std::max(recordNeeds, static_cast<size_t>(field.offset) + field.StorageWidth());
+  }
+  std::vector<uint8_t> record, key, normalised;
+  int code = 0;
+  for (int32_t position = 0; position < recordCount && code == 0; ++position) {
+    code = readRecord(position, &record);
+    if (code != 0) break;
+    if (record.size() < recordNeeds) {
+      code = ErrReadRecord;
+      break;
+    }
+    IndexBuildKey(index, record.data(), &key);
+    IndexNormaliseKey(index, key.data(), &normalised);
+    code = TreeInsert(state, normalised.data(), position);
+  }
+  return work.End(code);
+}
+
 int CreateIndexFileWithLimit(const std::string& path, int32_t dbVersion, const FieldTable& fields,
                              const std::vector<int>& keyFields, const IndexCreateOptions& options,
                              int32_t minPageSize, int32_t recordCount, const IndexRecordReader& readRecord) {
@@ -72,37 +101,21 @@ int CreateIndexFileWithLimit(const std::string& path, int32_t dbVersion, const F
   if (code != 0) return code;
   {
     platform::FileFailure failure = platform::FileFailure::None;
-    std::unique_ptr<platform::File> file = platform::File::Create(path, false, &failure);
-    if (file == nullptr || !file->WriteAt(0, pages.data(), pages.size(), &failure)) return ErrCreateIndex;
+    std::unique_ptr<platform::File> file = platform::File::Create(path, true, &failure);
+    if (file == nullptr) return ErrCreateIndex;
+    if (!file->WriteAt(0, pages.data(), pages.size(), &failure)) {
+      file.reset();
+      platform::DeleteFile(path);
+      return ErrCreateIndex;
+    }
   }
   std::unique_ptr<IndexFile> index;
   code = OpenIndexFileWithLimit(platform::FullPath(path), platform::FileAccess::ReadWrite,
                                 platform::ShareMode::Exclusive, dbVersion, fields, minPageSize, &index);
-  if (code != 0) return code;
-  if (recordCount <= 0) return 0;
-
-  // One working set for the whole fill: pages stay cached between inserts.
-  IndexState& state = index->State();
-  WorkScope work(state);
-  if (work.BeginResult() != 0) return work.BeginResult();
-  size_t recordNeeds = 0;  // the record bytes that the key fields cover
-  for (size_t i = 0; i < keyFields.size(); ++i) {
-    const FieldDefinition& field = fields[keyFields[i]];
-    recordNeeds = std::max(recordNeeds, static_cast<size_t>(field.offset) + field.StorageWidth());
-  }
-  std::vector<uint8_t> record, key, normalised;
-  for (int32_t position = 0; position < recordCount && code == 0; ++position) {
-    code = readRecord(position, &record);
-    if (code != 0) break;
-    if (record.size() < recordNeeds) {
-      code = ErrReadRecord;
-      break;
-    }
-    IndexBuildKey(*index, record.data(), &key);
-    IndexNormaliseKey(*index, key.data(), &normalised);
-    code = TreeInsert(state, normalised.data(), position);
-  }
-  return work.End(code);
+  if (code == 0) code = FillIndex(*index, fields, keyFields, recordCount, readRecord);
+  index.reset();
+  if (code != 0) platform::DeleteFile(path);  // no half-filled index stays behind
+  return code;
 }
 
 int CreateIndexFile(const std::string& path, int32_t dbVersion, const FieldTable& fields,

@@ -82,12 +82,14 @@ struct IndexCreateOptions {
 };
 // Gives the whole record at `position` (0 or a code). Used to fill a new index.
 using IndexRecordReader = std::function<int(int32_t position, std::vector<uint8_t>* record)>;
-// Writes a new index file at `path` (replacing an existing one) over the key
+// Writes a new index file at `path` (never over an existing file) over the key
 // fields `keyFields` (positions in `fields`, in key order), then inserts an
 // entry for each of the `recordCount` records that `readRecord` gives.
 // Returns 0, -39 (more than 8 key fields or none), -40 (no such field), -42
-// (memo or byte-set field), -56 (key longer than 80 bytes or page too small),
-// -41 (the file cannot be written), or the code of a failed insert or read.
+// (memo or byte-set field), -56 (key longer than 80 bytes), -41 (a field
+// given twice, a page size below 512, a text order or flags out of range, or
+// the file exists or cannot be written), or the code of a failed insert or
+// read, after which the new file is deleted again.
 int CreateIndexFile(const std::string& path, int32_t dbVersion, const FieldTable& fields,
                     const std::vector<int>& keyFields, const IndexCreateOptions& options, int32_t recordCount,
                     const IndexRecordReader& readRecord);

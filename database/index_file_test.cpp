@@ -169,6 +169,17 @@ TEST(IndexFileTest, CreationFillsOneEntryPerRecordAndRejectsBadKeys) {
     EXPECT_EQ(CreateIndexFile(other, TestVersion, fields, c.keyFields, options, 0, nullptr), c.code)
         << c.keyFields.size() << " " << c.pageSize;
   }
+  // An existing file is never overwritten; a failed fill leaves no file behind.
+  options.pageSize = 512;
+  const std::vector<uint8_t> existing = test.FileBytes();
+  EXPECT_EQ(CreateIndexFile(test.Path(), TestVersion, fields, {1}, options, 0, nullptr), ErrCreateIndex);
+  EXPECT_EQ(test.FileBytes(), existing);
+  auto failingReader = [&](int32_t position, std::vector<uint8_t>* record) {
+    *record = records[position];
+    return position == 300 ? ErrReadRecord : 0;
+  };
+  EXPECT_EQ(CreateIndexFile(other, TestVersion, fields, {1}, options, 500, failingReader), ErrReadRecord);
+  EXPECT_FALSE(platform::FileExists(other));
 }
 
 TEST(IndexFileTest, MoveWithAnUnchangedNormalisedKeyWritesNothing) {
