@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Whole-program test of the main window: tavric in an empty program directory
+# under Xvfb shows its captioned window, centred, with the client size of its
+# template; a screenshot is kept for comparing by eye; Escape ends it with 0.
+set -euo pipefail
+program=$1
+shots=${2:-.}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$program" "$work/tavric"
+
+cat > "$work/drive.sh" <<'DRIVE'
+set -u
+cd "$1"
+./tavric > out.txt 2> err.txt &
+pid=$!
+for i in $(seq 1 100); do
+  wid=$(xdotool search --name '^Tavric图片管理器 V4.O$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "${wid:-}" ] || { echo "no window"; kill $pid; exit 1; }
+sleep 1
+xdotool getwindowgeometry --shell "$wid" > geometry.txt
+import -window root "$2/main_window.png" 2>/dev/null || true
+xdotool key Escape
+for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+wait $pid
+echo "$?" > status.txt
+DRIVE
+
+timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/drive.sh" "$work" "$shots"
+source "$work/geometry.txt"
+status=$(cat "$work/status.txt")
+echo "client ${WIDTH}x${HEIGHT} at ${X},${Y}; exit status ${status}"
+fail=0
+# The template's outer size 663 x 545 less the frame: 657 x 517 client pixels.
+[ $((WIDTH - 657)) -ge -2 ] && [ $((WIDTH - 657)) -le 2 ] || { echo "client width $WIDTH"; fail=1; }
+[ $((HEIGHT - 517)) -ge -2 ] && [ $((HEIGHT - 517)) -le 2 ] || { echo "client height $HEIGHT"; fail=1; }
+# Centred on the 1280 x 1024 screen: the outer frame at ((1280-663)/2, (1024-545)/2).
+[ $((X - (1280 - 663) / 2)) -ge 0 ] && [ $((X - (1280 - 663) / 2)) -le 8 ] || { echo "x $X"; fail=1; }
+[ $((Y - (1024 - 545) / 2)) -ge 0 ] && [ $((Y - (1024 - 545) / 2)) -le 32 ] || { echo "y $Y"; fail=1; }
+[ "$status" = 0 ] || { echo "exit status $status"; cat "$work/err.txt"; fail=1; }
+exit $fail

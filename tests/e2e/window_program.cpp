@@ -1,0 +1,107 @@
+// A small program on the window runtime for the whole-program test: its own template, and handlers that print each call.
+#include <cstdio>
+#include <string>
+
+#include "runtime/runtime.h"
+#include "window/template_builder.h"
+#include "window/unit_type_numbers.h"
+#include "window/window.h"
+
+namespace {
+
+using namespace window;
+
+constexpr uint32_t MainId = 0x52010001, OwnId = 0x06010000;
+constexpr uint32_t ButtonId = 0x16010001, FirstEditId = 0x16010002, SecondEditId = 0x16010003;
+
+void Print(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+std::string Content(uint32_t unit) {
+  runtime::ValueRecord value = GetUnitProperty(MainId, unit, prop::EditContent, -1);
+  std::string text = runtime::TextOrEmpty(value.TextPointer());
+  runtime::RuntimeFree(value.Pointer());
+  return text;
+}
+
+HandlerResult Created(const int32_t*, int) { Print("created"); return {}; }
+HandlerResult Destroying(const int32_t*, int) { Print("destroying " + Content(FirstEditId)); return {}; }
+HandlerResult ButtonDown(const int32_t* a, int) {
+  Print("button down " + std::to_string(a[0]) + " " + std::to_string(a[1]) + " " + std::to_string(a[2]));
+  return {};
+}
+HandlerResult Clicked(const int32_t*, int) {
+  Print("clicked");
+  SetUnitProperty(MainId, FirstEditId, prop::EditContent, -1, runtime::ValueRecord::TextValue("go"));
+  return {};
+}
+HandlerResult FirstChanged(const int32_t*, int) { Print("changed " + Content(FirstEditId)); return {}; }
+HandlerResult FirstChar(const int32_t* a, int) { Print("char " + std::to_string(a[0])); return {}; }
+HandlerResult FirstLostFocus(const int32_t*, int) { Print("first lost focus"); return {}; }
+HandlerResult SecondGotFocus(const int32_t*, int) { Print("second got focus"); return {}; }
+
+Handler handlers[] = {&Created, &Destroying, &ButtonDown, &Clicked, &FirstChanged, &FirstChar, &FirstLostFocus,
+                      &SecondGotFocus};
+
+std::string Section() {
+  WindowDescription w;
+  w.id = MainId;
+  UnitDescription own;
+  own.type = TypeWindow;
+  own.id = OwnId;
+  own.width = 326;
+  own.height = 228;
+  own.flags = FlagVisible;
+  own.text = "E2E Demo";
+  own.properties = {WordSetting(prop::WindowStartState, 1), WordSetting(prop::WindowEscapeCloses, 1)};
+  own.events = {{0, 0}, {2, 1}};
+  UnitDescription button;
+  button.name = "按钮1";
+  button.type = TypeButton;
+  button.id = ButtonId;
+  button.left = 20, button.top = 20, button.width = 80, button.height = 30;
+  button.flags = FlagVisible | FlagTabStop;
+  button.text = "Click";
+  button.events = {{-1, 2}, {0, 3}};
+  UnitDescription first;
+  first.name = "编辑框1";
+  first.type = TypeEditBox;
+  first.id = FirstEditId;
+  first.left = 20, first.top = 70, first.width = 200, first.height = 24;
+  first.flags = FlagVisible | FlagTabStop;
+  first.tabOrder = 1;
+  first.events = {{0, 4}, {-11, 5}, {-8, 6}};
+  UnitDescription second = first;
+  second.name = "编辑框2";
+  second.id = SecondEditId;
+  second.top = 110;
+  second.tabOrder = 2;
+  second.events = {{-7, 7}};
+  w.units = {own, button, first, second};
+  TemplateSection section;
+  section.windows.push_back(BuildTemplateWindow(w));
+  return WriteTemplateSection(section);
+}
+
+}  // namespace
+
+int main() {
+  static const std::string section = Section();
+  static const LibraryRecord* libraries[] = {CoreLibrary(), ExtendedUiLibrary(), ExtendedFunctionLibrary(),
+                                             ApplicationInterfaceLibrary()};
+  ApplicationImageDescriptor descriptor{};
+  descriptor.marker = DescriptorMarker;
+  descriptor.codeBase = handlers;
+  descriptor.handlerCount = static_cast<uint32_t>(std::size(handlers));
+  descriptor.templateSection = section.data();
+  descriptor.templateSize = static_cast<uint32_t>(section.size());
+  descriptor.libraryCount = 4;
+  descriptor.libraries = libraries;
+  InitRuntime(&descriptor);
+  LoadWindow(MainId);
+  RunMessageLoop();
+  Print("loop ended");
+  runtime::ExitProgram(0);
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Whole-program test of the window runtime: starts the small test program under
+# Xvfb, clicks its button, types into its first edit box, presses Tab and Escape
+# with xdotool, and checks the handler calls the program printed.
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$program" "$work/program"
+
+cat > "$work/drive.sh" <<'DRIVE'
+set -u
+cd "$1"
+./program > out.txt 2> err.txt &
+pid=$!
+for i in $(seq 1 100); do
+  wid=$(xdotool search --name '^E2E Demo$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "${wid:-}" ] || { echo "no window"; kill $pid; exit 1; }
+sleep 0.5
+xdotool mousemove --window "$wid" 30 35 click 1      # the button at 20,20: client point 10,15
+sleep 0.5
+xdotool mousemove --window "$wid" 60 82 click 1      # into the first edit box
+sleep 0.3
+xdotool key End
+xdotool type --delay 50 'ab'
+sleep 0.3
+xdotool key Tab
+sleep 0.3
+xdotool key Escape
+for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+wait $pid
+echo "status $?" >> out.txt
+DRIVE
+
+timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/drive.sh" "$work"
+cat "$work/out.txt"
+
+expected='created
+button down 10 15 0
+clicked
+changed go
+char 97
+changed goa
+char 98
+changed goab
+first lost focus
+second got focus
+destroying goab
+loop ended
+status 0'
+if [ "$(cat "$work/out.txt")" != "$expected" ]; then
+  echo "unexpected handler calls; stderr:"
+  cat "$work/err.txt"
+  exit 1
+fi
+echo "handler calls as expected"
