@@ -10,4 +10,6 @@ if [[ ! -x "$top/build/bin/tavric" ]]; then
 fi
 demo=$top/build/demo
 "$top/scripts/make-demo.sh" "$top/build" "$demo"
+echo "Opening the main window. Its units are all there; the catalogue's own handlers (browsing,"
+echo "search, import, categories) are not written yet, so the window does not act on the demo data."
 exec "$demo/tavric"
