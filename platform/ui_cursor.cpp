@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "platform/icon.h"
@@ -67,14 +68,16 @@ QImage ImageOf(const Icon& icon) {
     auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < w; ++x) {
       int channels[3];
-      int alphaSum = 0;
+      int difference = 0;
       for (int c = 0; c < 3; ++c) {
         int vb = static_cast<int>((b[x] >> (8 * c)) & 0xFF);
         int vw = static_cast<int>((wh[x] >> (8 * c)) & 0xFF);
-        alphaSum += 255 - std::clamp(vw - vb, 0, 255);
+        // Blended pixels differ equally in every channel; a masked pixel that
+        // inverts the screen differs fully in some channel and is left out.
+        difference = std::max(difference, std::abs(vw - vb));
         channels[c] = vb;
       }
-      int alpha = alphaSum / 3;
+      int alpha = 255 - difference;
       auto un = [&](int v) { return alpha == 0 ? 0 : std::min(255, v * 255 / alpha); };
       out[x] = qRgba(un(channels[2]), un(channels[1]), un(channels[0]), alpha);
     }

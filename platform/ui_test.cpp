@@ -1,5 +1,7 @@
 // Windows, procedures, the queue, input as messages, focus and timers, under the offscreen backend.
+#include <QCursor>
 #include <QEventLoop>
+#include <QPixmap>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -404,6 +406,65 @@ TEST_F(WindowTest, OwnerDrawnWindowPaintsInsideItsFrame) {
   QImage image = window->widget->grab().toImage();
   EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(Qt::black));      // the one-pixel border
   EXPECT_EQ(QColor(image.pixel(25, 20)), QColor(255, 0, 0));    // the client area
+}
+
+// Draws a two-pixel bitmap (red, blue) stretched over the client area.
+intptr_t BitmapProc(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == WmPaint) {
+    std::unique_ptr<Bitmap> bitmap = Bitmap::Create(2, 1, MakeColorRef(255, 0, 0));
+    bitmap->Row(0)[1] = MakePixel(0, 0, 255);
+    PaintContext* context = BeginPaint(hwnd);
+    Rect client;
+    GetClientRect(hwnd, &client);
+    DrawBitmap(context, *bitmap, client, Rect{0, 0, 2, 1}, StretchMode::ColorOnColor);
+    return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(WindowTest, BitmapsAreStretchedOntoTheWindow) {
+  WindowClass cls;
+  cls.name = "BitmapTest";
+  cls.procedure = BitmapProc;
+  RegisterClass(cls);
+  Hwnd box = Child("BitmapTest", "", 0, 20, 20, 40, 10, 100);
+  QImage image = ui::Find(box)->widget->grab().toImage();
+  EXPECT_EQ(QColor(image.pixel(5, 5)), QColor(255, 0, 0));
+  EXPECT_EQ(QColor(image.pixel(35, 5)), QColor(0, 0, 255));
+}
+
+// A cursor file: one 2 x 2 image at 24 bits, hot spot (1, 0); the AND mask
+// leaves the top-left pixel transparent.
+std::vector<uint8_t> CursorFile() {
+  std::vector<uint8_t> f = {0, 0, 2, 0, 1, 0,                    // reserved, cursor, one image
+                            2, 2, 0, 0, 1, 0, 0, 0,              // 2 x 2, hot spot (1, 0)
+                            64, 0, 0, 0, 22, 0, 0, 0};           // size 40 + 16 + 8, offset 22
+  uint8_t header[40] = {40, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 24, 0};
+  f.insert(f.end(), header, header + 40);
+  // Colour rows, bottom first, each padded to 8 bytes: all green.
+  for (int row = 0; row < 2; ++row) f.insert(f.end(), {0, 255, 0, 0, 255, 0, 0, 0});
+  // Mask rows, bottom first: the bottom row opaque, the top row's left pixel transparent.
+  f.insert(f.end(), {0x00, 0, 0, 0, 0x80, 0, 0, 0});
+  return f;
+}
+
+TEST_F(WindowTest, CursorsComeFromCursorFilesAndStandardIds) {
+  std::vector<uint8_t> file = CursorFile();
+  uint32_t cursor = CreateCursorFromFile(file.data(), file.size());
+  ASSERT_NE(cursor, 0u);
+  EXPECT_EQ(CreateCursorFromFile(file.data(), 10), 0u);
+  EXPECT_EQ(LoadCursor(IdcHand), IdcHand);
+  EXPECT_EQ(LoadCursor(12345), 0u);
+  SetWindowCursor(main_, cursor);
+  QCursor shown = ui::Find(main_)->widget->cursor();
+  EXPECT_EQ(shown.hotSpot(), QPoint(1, 0));
+  QImage image = shown.pixmap().toImage();
+  EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(image.pixel(1, 0)), 255);
+  EXPECT_EQ(QColor(image.pixel(1, 1)), QColor(0, 255, 0));
+  SetWindowCursor(main_, IdcHand);
+  EXPECT_EQ(ui::Find(main_)->widget->cursor().shape(), Qt::PointingHandCursor);
+  DestroyCursor(cursor);
 }
 
 TEST_F(WindowTest, WindowTextIsGbkThroughSubclassedProcedures) {
