@@ -81,6 +81,13 @@ bool LoadTemplateSection() {
   return true;
 }
 
+// The window runtime's part of the program's end: no more idle routines, and
+// every loaded window unloaded (their about-to-be-destroyed events run).
+void ShutdownWindows() {
+  State().exiting = true;
+  UnloadAllWindows();
+}
+
 uint64_t WindowRequests(int request, uint64_t first, uint64_t second) {
   return static_cast<uint64_t>(RequestService(request, static_cast<intptr_t>(first), static_cast<intptr_t>(second)));
 }
@@ -110,6 +117,8 @@ void InitRuntime(const ApplicationImageDescriptor* descriptor) {
     if (library && library->notify) library->notify(RequestInitialise, reinterpret_cast<intptr_t>(&RequestService), 0);
   }
   if (!LoadTemplateSection()) runtime::RaiseRuntimeError(0, "载入窗口模板数据段出错!");
+  if (!state.exitRoutineRegistered) runtime::RegisterExitRoutine(&ShutdownWindows);
+  state.exitRoutineRegistered = true;
   state.initialised = true;
 }
 

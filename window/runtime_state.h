@@ -58,6 +58,7 @@ struct RuntimeState {
   std::vector<std::unique_ptr<WindowRecord>> windows;  // the window table
   platform::Hwnd hiddenOwner = 0;
   bool initialised = false;
+  bool exitRoutineRegistered = false;
 
   // Dispatcher.
   int eventBlock = 0;
