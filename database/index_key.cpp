@@ -91,9 +91,13 @@ bool KeyNeedsNormalising(const KeyLayout& layout) {
 }
 
 static void NormaliseText(const KeyLayout& layout, const uint8_t* in, int32_t width, uint8_t* out) {
+  uint8_t buffer[256];  // a text part is at most the key length (80 bytes)
+  if (width > static_cast<int32_t>(sizeof buffer)) {
+    if (out != in) std::memmove(out, in, width);
+    return;
+  }
   int32_t end = 0;
   while (end < width && in[end] != 0) ++end;
-  uint8_t buffer[256];  // a text part is at most the key length (80 bytes)
   int32_t n = 0;
   for (int32_t i = 0; i < end;) {
     const bool isDouble = platform::IsGbkLeadByte(in[i]) && i + 1 < end;
