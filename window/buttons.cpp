@@ -89,6 +89,8 @@ bool CheckBox::WriteOwn(int position, const RawProperty& value) {
   return false;
 }
 
+void CheckBox::SaveLiveState() { ReadOwn(prop::CheckMark, &Value(prop::CheckMark)); }
+
 void CheckBox::OnCommand(uint16_t code) {
   // The check mark has already toggled when the event is raised.
   if (code == BnClicked) RaiseEvent(0);

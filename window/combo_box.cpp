@@ -110,6 +110,12 @@ bool ComboBox::WriteOwn(int position, const RawProperty& value) {
   }
 }
 
+void ComboBox::SaveLiveState() {
+  for (int position : {prop::ComboContent, prop::ComboSelection, prop::ComboItems, prop::ComboItemValues}) {
+    ReadOwn(position, &Value(position));
+  }
+}
+
 void ComboBox::OnCommand(uint16_t code) {
   switch (code) {
     // Raised from a message posted to the box, so after the platform's own

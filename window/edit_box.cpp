@@ -177,6 +177,10 @@ bool EditBox::WriteOwn(int position, const RawProperty& value) {
   }
 }
 
+void EditBox::SaveLiveState() {
+  for (int position : {prop::EditContent, prop::EditSelStart, prop::EditSelLength}) ReadOwn(position, &Value(position));
+}
+
 void EditBox::OnCommand(uint16_t code) {
   if (code == EnChange && !writing_) RaiseEvent(0);
 }

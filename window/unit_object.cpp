@@ -63,6 +63,7 @@ void UnitObject::Rebuild() {
   platform::Rect rect;
   platform::GetWindowRectInParent(old, &rect);
   uint32_t style = platform::GetWindowStyle(old);
+  SaveLiveState();
   Detach();
   platform::DestroyWindow(old);
   ControlPlace place = place_;

@@ -58,6 +58,9 @@ class UnitObject {
   virtual bool OnMessage(uint32_t, uintptr_t, intptr_t, intptr_t*) { return false; }
   virtual void OnWindowBuilt() {}
   virtual void OnWindowShown() {}
+  // Keeps what only the live control holds (typed text, items, check mark) in
+  // the property values, before the control is rebuilt.
+  virtual void SaveLiveState() {}
   // The caption that Alt+mnemonics look at ("" for none).
   virtual std::string Caption() { return {}; }
 

@@ -257,6 +257,26 @@ TEST_F(UnitPropertyTest, TypeCodeConversions) {
   runtime::RuntimeFree(face.Pointer());
 }
 
+TEST_F(UnitPropertyTest, MultiLineChangeRebuildsTheControlWithoutEvents) {
+  platform::Hwnd old = UnitHandle(MainId, EditId);
+  platform::Hwnd above = platform::GetWindow(old, platform::GwHwndPrev);
+  platform::SetFocus(old);
+  Pump();
+  platform::SimulateText("12");
+  Pump();
+  Calls().clear();
+  SetUnitProperty(MainId, EditId, prop::EditMultiLine, -1, runtime::ValueRecord::Bool(true));
+  platform::Hwnd now = UnitHandle(MainId, EditId);
+  ASSERT_NE(now, old);
+  EXPECT_FALSE(platform::IsWindow(old));
+  EXPECT_TRUE(platform::GetWindowStyle(now) & platform::EsMultiline);
+  EXPECT_EQ(TextProperty(MainId, EditId, prop::EditContent), "12abc");  // the typed text survives
+  EXPECT_EQ(platform::GetFocus(), now);
+  EXPECT_EQ(platform::GetWindow(now, platform::GwHwndPrev), above);
+  Pump();
+  EXPECT_TRUE(Calls().empty());  // neither content nor focus events while rebuilding
+}
+
 TEST_F(UnitPropertyTest, CommonPropertiesClampAndMove) {
   SetInt(MainId, EditId, prop::Left, 30);
   SetInt(MainId, EditId, prop::Top, 50);

@@ -14,6 +14,7 @@ class EditBox : public UnitObject {
   bool WriteOwn(int position, const RawProperty& value) override;
   void OnCommand(uint16_t code) override;
   bool OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result) override;
+  void SaveLiveState() override;
 
   // Whether the input mode lets the typed character in.
   static bool Accepts(uint32_t inputMode, uint32_t character);
@@ -91,6 +92,7 @@ class CheckBox : public UnitObject {
   bool ReadOwn(int position, RawProperty* value) override;
   bool WriteOwn(int position, const RawProperty& value) override;
   void OnCommand(uint16_t code) override;
+  void SaveLiveState() override;
   std::string Caption() override { return Bytes(11); }
 
  protected:
@@ -104,6 +106,7 @@ class ComboBox : public UnitObject {
   bool WriteOwn(int position, const RawProperty& value) override;
   void OnCommand(uint16_t code) override;
   bool OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result) override;
+  void SaveLiveState() override;
 
  protected:
   platform::Hwnd CreateControl(const ControlPlace& place) override;
