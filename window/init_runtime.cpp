@@ -81,11 +81,21 @@ bool LoadTemplateSection() {
   return true;
 }
 
-// The window runtime's part of the program's end: no more idle routines, and
-// every loaded window unloaded (their about-to-be-destroyed events run).
+// The window runtime's part of the program's end: no more idle routines, every
+// loaded window unloaded (their about-to-be-destroyed events run), the
+// libraries told, the hidden owner gone.
 void ShutdownWindows() {
-  State().exiting = true;
+  RuntimeState& state = State();
+  state.exiting = true;
   UnloadAllWindows();
+  if (const ApplicationImageDescriptor* descriptor = state.descriptor) {
+    for (uint32_t k = 0; k < descriptor->libraryCount; ++k) {
+      const LibraryRecord* library = descriptor->libraries[k];
+      if (library && library->notify) library->notify(RequestProgramEnds, 0, 0);
+    }
+  }
+  if (state.hiddenOwner) platform::DestroyWindow(state.hiddenOwner);
+  state.hiddenOwner = 0;
 }
 
 uint64_t WindowRequests(int request, uint64_t first, uint64_t second) {

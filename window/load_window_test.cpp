@@ -209,6 +209,19 @@ TEST_F(LoadWindowTest, ClosingTheLastWindowEndsTheLoop) {
   EXPECT_EQ(order, (std::vector<std::string>{"main still loaded", "second gone"}));
 }
 
+TEST(LoadWindowDeathTest, ExitProgramUnloadsTheWindowsFirst) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TestProgram program;
+        program.Start({MainWindow()});
+        Actions()[3] = [](const int32_t*, int) { fprintf(stderr, "about to be destroyed\n"); };
+        LoadWindow(MainId);
+        runtime::ExitProgram(3);
+      },
+      ::testing::ExitedWithCode(3), "about to be destroyed");
+}
+
 TEST(LoadWindowDeathTest, PropertyAccessErrors) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
