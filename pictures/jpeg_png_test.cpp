@@ -88,8 +88,11 @@ TEST(DecodePng, BlueGreenRedAlphaRowsFromTheTop) {
   EXPECT_EQ(p->height, 2);
   // libpng keeps the colour of a fully transparent pixel or not; every other pixel is exact.
   ASSERT_EQ(p->pixels.size(), bgra.size());
-  for (size_t i = 0; i < bgra.size(); ++i)
-    if (i / 4 != 1) EXPECT_EQ(p->pixels[i], bgra[i]) << i;
+  for (size_t i = 0; i < bgra.size(); ++i) {
+    if (i / 4 != 1) {
+      EXPECT_EQ(p->pixels[i], bgra[i]) << i;
+    }
+  }
   EXPECT_EQ(p->pixels[7], 0);
 }
 
