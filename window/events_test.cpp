@@ -33,7 +33,8 @@ WindowDescription EventWindow() {
   UnitDescription b3 = Unit("按钮3", TypeButton, Button3, 100, 70, 60, 24, FlagVisible | FlagTabStop, "三");
   b3.events = {{0, 8}};
   UnitDescription dialog = Unit("通用对话框1", TypeCommonDlg, Dialog1, 0, 0, 24, 24, 0);
-  w.units = {own, b1, e1, e2, b2, c1, b3, dialog};
+  UnitDescription label = Unit("标签1", TypeLabel, 0x16010038, 200, 10, 60, 20, FlagVisible, "&Name");
+  w.units = {own, b1, e1, label, e2, b2, c1, b3, dialog};
   return w;
 }
 
@@ -174,6 +175,8 @@ TEST_F(EventsTest, AltMnemonicClicksAButtonAndTogglesACheckBox) {
   Key('C', 0x20);
   EXPECT_EQ(Count("h7()"), 1);
   EXPECT_EQ(GetUnitProperty(MainId, Check1, prop::CheckMark, -1).low, 1u);
+  Key('N', 0x20);  // a label gives the focus to the unit after it in tab order
+  EXPECT_EQ(platform::GetFocus(), UnitHandle(MainId, Edit1));
 }
 
 TEST_F(EventsTest, EscapeClosesTheWindowOnlyWhenSet) {

@@ -146,6 +146,17 @@ TEST_F(LoadWindowTest, EmptyPropertyBlockGivesDefaults) {
   EXPECT_EQ(TextProperty(MainId, PlainEditId, prop::EditPasswordChar), "*");
 }
 
+TEST_F(LoadWindowTest, OffsetMinusOneMeansNoHandler) {
+  LoadWindow(MainId);
+  Calls().clear();
+  EventRecord unbound{MainId, PlainEditId, 0};
+  EXPECT_FALSE(RaiseEvent(&unbound));  // bound to -1 in the template
+  SetText(MainId, PlainEditId, prop::EditContent, "x");  // its content event reaches nothing
+  EventRecord bound{MainId, PlainEditId, -7};
+  EXPECT_TRUE(RaiseEvent(&bound));
+  EXPECT_EQ(Calls(), std::vector<std::string>{"h6()"});
+}
+
 TEST_F(LoadWindowTest, LoadingALoadedWindowOnlyActivatesIt) {
   LoadWindow(MainId);
   platform::Hwnd window = WindowHandle(MainId);

@@ -22,6 +22,13 @@ int32_t KeyState() {
 
 bool IsKeyboardMessage(uint32_t message) { return message >= WmKeyDown && message <= 0x0108; }
 
+// Whether record a comes before record b in tab order: ascending tab-order
+// value, and among equal values the later record first.
+bool TabBefore(WindowRecord* record, size_t a, size_t b) {
+  int32_t orderA = record->units[a].stored.tabOrder, orderB = record->units[b].stored.tabOrder;
+  return orderA != orderB ? orderA < orderB : a > b;
+}
+
 // Units that can take the focus by Tab, in tab order: ascending tab-order
 // value, and among equal values the later record first.
 std::vector<UnitObject*> TabOrder(WindowRecord* record) {
@@ -34,14 +41,26 @@ std::vector<UnitObject*> TabOrder(WindowRecord* record) {
     if (!IsWindowVisible(object->hwnd()) || !IsWindowEnabled(object->hwnd())) continue;
     candidates.emplace_back(k, object);
   }
-  std::stable_sort(candidates.begin(), candidates.end(), [&](const auto& a, const auto& b) {
-    int32_t orderA = record->units[a.first].stored.tabOrder, orderB = record->units[b.first].stored.tabOrder;
-    if (orderA != orderB) return orderA < orderB;
-    return a.first > b.first;
-  });
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [&](const auto& a, const auto& b) { return TabBefore(record, a.first, b.first); });
   std::vector<UnitObject*> order;
   for (const auto& candidate : candidates) order.push_back(candidate.second);
   return order;
+}
+
+// Gives the focus to the unit that follows record k in tab order (a label's mnemonic).
+void FocusUnitAfter(WindowRecord* record, size_t k) {
+  std::vector<UnitObject*> order = TabOrder(record);
+  if (order.empty()) return;
+  for (UnitObject* candidate : order) {
+    size_t index = 0;
+    while (record->units[index].object != candidate) ++index;
+    if (TabBefore(record, k, index)) {
+      SetFocus(candidate->hwnd());
+      return;
+    }
+  }
+  SetFocus(order.front()->hwnd());
 }
 
 // Alt with a letter or digit: the first visible, enabled unit whose caption has "&" and that character.
@@ -69,7 +88,7 @@ bool HandleMnemonic(WindowRecord* record, uint32_t key) {
     } else if (state & StateMnemonicClicks) {
       object->RaiseEvent(0);
     } else {
-      MoveFocusInTabOrder(record, object->hwnd(), false);
+      FocusUnitAfter(record, k);
     }
     return true;
   }
