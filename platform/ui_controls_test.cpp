@@ -137,6 +137,18 @@ TEST_F(ControlTest, ComboBoxItemsDataAndSelection) {
   Pump();
   EXPECT_EQ(SendMessage(combo, CbGetCurSel, 0, 0), 1);
   EXPECT_EQ(Commands(main_, combo, CbnSelChange), 1);
+
+  // Dropping the list down keeps the focus on the box.
+  SendMessage(combo, CbShowDropDown, 1, 0);
+  Pump();
+  EXPECT_EQ(SendMessage(combo, CbGetDroppedState, 0, 0), 1);
+  EXPECT_EQ(Commands(main_, combo, CbnDropDown), 1);
+  EXPECT_EQ(GetFocus(), combo);
+  EXPECT_EQ(Commands(main_, combo, CbnKillFocus), 0);
+  SendMessage(combo, CbShowDropDown, 0, 0);
+  Pump();
+  EXPECT_EQ(Commands(main_, combo, CbnCloseUp), 1);
+  EXPECT_EQ(GetFocus(), combo);
 }
 
 struct ItemChange {

@@ -369,7 +369,7 @@ void TypeCharacter(Window& window, uintptr_t character) {
 
 void SyncFocus() {
   QWidget* focus = QApplication::focusWidget();
-  Hwnd now = focus ? HwndOf(focus) : 0;
+  Hwnd now = FocusHwndOf(focus);
   if (now == lastFocus) return;
   Hwnd old = lastFocus;
   lastFocus = now;

@@ -70,6 +70,9 @@ Window* Find(Hwnd hwnd);  // null for unknown and destroyed windows
 // The window of a widget or of its nearest ancestor that has one.
 Window* FromWidget(const QObject* object);
 Hwnd HwndOf(const QObject* object);
+// The window that holds the keyboard focus when `focus` has it: a control's
+// own drop-down list (a toolkit popup) counts as the control.
+Hwnd FocusHwndOf(const QWidget* focus);
 std::vector<Window*> Children(const Window* parent);  // stacking order, topmost first
 std::vector<Window*> TopLevelWindows();
 bool IsDescendant(Hwnd ancestor, Hwnd hwnd);

@@ -152,7 +152,7 @@ bool SetForegroundWindow(Hwnd hwnd) {
 
 Hwnd GetFocus() {
   QWidget* focus = QApplication::focusWidget();
-  return focus ? HwndOf(focus) : 0;
+  return FocusHwndOf(focus);
 }
 
 Hwnd SetFocus(Hwnd hwnd) {

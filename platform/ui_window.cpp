@@ -109,6 +109,16 @@ Hwnd HwndOf(const QObject* object) {
   return window ? window->handle : 0;
 }
 
+Hwnd FocusHwndOf(const QWidget* focus) {
+  while (focus) {
+    if (Window* window = FromWidget(focus)) return window->handle;
+    const QWidget* top = focus->window();
+    if (!top || !(top->windowType() == Qt::Popup)) return 0;
+    focus = top->parentWidget();
+  }
+  return 0;
+}
+
 std::vector<Window*> Children(const Window* parent) {
   std::vector<Window*> result;
   if (!parent || !parent->widget) return result;
