@@ -190,8 +190,8 @@ inline constexpr uint32_t VkOem5 = 0xDC;
 inline constexpr uint32_t VkOem6 = 0xDD;
 inline constexpr uint32_t VkOem7 = 0xDE;
 
-// GetKeyState: bit 15 (the result is negative) when the key is down, bit 0 when
-// a lock key is on. Knows the mouse buttons, Shift, Control, Menu (Alt) and Capital.
+// GetKeyState: bit 15 (the result is negative) when the key is down. Knows the
+// mouse buttons, Shift, Control and Menu (Alt); other keys read as up.
 int16_t GetKeyState(uint32_t virtualKey);
 
 // ---- Window styles ----
@@ -366,8 +366,9 @@ inline constexpr int SwMinimize = 6;
 inline constexpr int SwShowMinNoActive = 7;
 inline constexpr int SwShowNa = 8;
 inline constexpr int SwRestore = 9;
-// Returns whether the window was visible before. Sends WmShowWindow. Showing a
-// top-level window with activation waits briefly for the desktop to activate it.
+// Returns whether the window was visible before. Sends WmShowWindow, and WmMove
+// and WmSize when the window's place is not yet reported. Showing a top-level
+// window with activation waits briefly (at most 300 ms) for the desktop to activate it.
 bool ShowWindow(Hwnd hwnd, int command);
 // True when the window and all its parents have WsVisible.
 bool IsWindowVisible(Hwnd hwnd);
