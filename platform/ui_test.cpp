@@ -401,6 +401,16 @@ TEST_F(WindowTest, OwnerDrawnWindowPaintsInsideItsFrame) {
   EXPECT_EQ(client.Width(), 48);
   EXPECT_EQ(client.Height(), 38);
   EXPECT_EQ(BeginPaint(box), nullptr);  // no context outside painting
+  // A thicker frame shrinks the client area and keeps children at their client places.
+  Hwnd inner = CreateWindow(0, "FillTest", "", WsChild | WsVisible, 3, 4, 10, 10, box, 1);
+  SetWindowExStyle(box, WsExClientEdge);
+  GetClientRect(box, &client);
+  EXPECT_EQ(client.Width(), 44);
+  Rect place;
+  GetWindowRectInParent(inner, &place);
+  EXPECT_EQ(place.left, 3);
+  EXPECT_EQ(place.top, 4);
+  SetWindowExStyle(box, 0);
   ui::Window* window = ui::Find(box);
   ASSERT_NE(window, nullptr);
   QImage image = window->widget->grab().toImage();

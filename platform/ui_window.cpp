@@ -393,19 +393,37 @@ uint32_t GetWindowExStyle(Hwnd hwnd) {
   return window ? window->exStyle : 0;
 }
 
+namespace {
+
+// A changed frame moves the client area: children keep their client positions.
+void FrameChanged(Window& window, int oldFrame) {
+  int delta = FrameWidth(window) - oldFrame;
+  if (delta == 0 || !window.widget) return;
+  for (Window* child : Children(&window)) {
+    if (child->widget) child->widget->move(child->widget->pos() + QPoint(delta, delta));
+  }
+  SendSizeMessage(window);
+}
+
+}  // namespace
+
 void SetWindowStyle(Hwnd hwnd, uint32_t style) {
   Window* window = Find(hwnd);
   if (!window) return;
+  int oldFrame = FrameWidth(*window);
   const uint32_t kept = WsVisible | WsDisabled | WsChild | WsPopup;
   window->style = (window->style & kept) | (style & ~kept);
   if (window->windowClass.kind == Kind::Edit) ApplyEditStyle(*window);
   if (window->widget) window->widget->update();
+  FrameChanged(*window, oldFrame);
 }
 
 void SetWindowExStyle(Hwnd hwnd, uint32_t exStyle) {
   Window* window = Find(hwnd);
   if (!window) return;
+  int oldFrame = FrameWidth(*window);
   window->exStyle = exStyle;
+  FrameChanged(*window, oldFrame);
   if (window->widget) {
     window->widget->setAttribute(Qt::WA_TransparentForMouseEvents, (exStyle & WsExTransparent) != 0);
     window->widget->update();
