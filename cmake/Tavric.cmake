@@ -2,9 +2,9 @@
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 
-set(TAVRIC_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
-if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  list(APPEND TAVRIC_WARNINGS -Wno-multichar)
+set(TAVRIC_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND TAVRIC_WARNINGS -Wshadow=local -Wno-multichar)
 endif()
 
 if(TAVRIC_SANITIZE)
