@@ -287,6 +287,19 @@ TEST_F(UnitPropertyTest, CommonPropertiesClampAndMove) {
   EXPECT_EQ(rect.Width(), 120);  // the size is kept
   SetInt(MainId, EditId, prop::Width, -5);
   EXPECT_EQ(IntProperty(MainId, EditId, prop::Width), 0);
+  // The mouse pointer is kept as its data: standard pointer 3.
+  const char pointer[] = {3, 0, 0, 0};
+  void* data = runtime::NewByteSet(pointer, 4);
+  SetUnitProperty(MainId, EditId, prop::MousePointer, -1, runtime::ValueRecord::BytesValue(data));
+  runtime::RuntimeFree(data);
+  runtime::ValueRecord read = GetUnitProperty(MainId, EditId, prop::MousePointer, -1);
+  ASSERT_EQ(runtime::ByteSetLength(read.Pointer()), 4u);
+  EXPECT_EQ(runtime::ByteSetData(read.Pointer())[0], 3);
+  runtime::RuntimeFree(read.Pointer());
+  // The window's caption is its own property 8.
+  SetText(MainId, OwnId, prop::WindowCaption, "新标题");
+  EXPECT_EQ(platform::GetWindowText(WindowHandle(MainId)), "新标题");
+  EXPECT_EQ(TextProperty(MainId, OwnId, prop::WindowCaption), "新标题");
   UnloadAllWindows();
   SetInt(MainId, EditId, prop::Width, 40000);
   EXPECT_EQ(IntProperty(MainId, EditId, prop::Width), 32627);
