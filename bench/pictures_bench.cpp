@@ -13,6 +13,7 @@
 #include <gif_lib.h>
 #include <magick/MagickCore.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -185,7 +186,8 @@ bool CheckDecoders(std::string* problem) {
   pictures::GifImage image;
   if (!stream.Open(f.animation.data(), f.animation.size())) return *problem = "animation header", false;
   for (const auto& frame : f.animationFrames)
-    if (!stream.NextImage(&image) || image.pixels != frame) return *problem = "animation frame", false;
+    if (!stream.NextImage(&image) || !std::equal(frame.begin(), frame.end(), image.pixels.begin(), image.pixels.end()))
+      return *problem = "animation frame", false;
   std::vector<const GifByteType*> rasters;
   GifFileType* kept = nullptr;
   if (GiflibDecode(f.gif, &rasters, &kept) != 1 || std::memcmp(rasters[0], f.gifPixels.data(), 1000000) != 0)
@@ -269,28 +271,42 @@ BENCHMARK(BM_Bmp800_ImageMagick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pcx800_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pcx800_ImageMagick)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the ratios.
+// Keeps each benchmark's real and CPU time per iteration (the median when
+// repeated) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (single || median) times_[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
-    std::printf("\nRatios (our time / theirs; goals: GIF <= 1.2 against giflib, BMP and PCX <= 0.1 against ImageMagick)\n");
-    const char* pairs[][2] = {{"BM_Gif1000_Ours", "BM_Gif1000_Giflib"},     {"BM_Anim300_Ours", "BM_Anim300_Giflib"},
-                              {"BM_Anim300_OursPlayer", "BM_Anim300_Giflib"}, {"BM_Gif1000_Ours", "BM_Gif1000_ImageMagick"},
-                              {"BM_Bmp800_Ours", "BM_Bmp800_ImageMagick"},  {"BM_Pcx800_Ours", "BM_Pcx800_ImageMagick"}};
+    std::printf("\nRatios, our time / theirs (goals: GIF at most 1.2 against giflib, BMP and PCX at most 0.1\n"
+                "against ImageMagick); CPU time is the fairer figure on a busy machine:\n");
+    std::printf("  %-22s   %-24s %8s %8s\n", "ours", "theirs", "real", "cpu");
+    const char* pairs[][2] = {{"BM_Gif1000_Ours", "BM_Gif1000_Giflib"},
+                              {"BM_Anim300_Ours", "BM_Anim300_Giflib"},
+                              {"BM_Anim300_OursPlayer", "BM_Anim300_Giflib"},
+                              {"BM_Gif1000_Ours", "BM_Gif1000_ImageMagick"},
+                              {"BM_Bmp800_Ours", "BM_Bmp800_ImageMagick"},
+                              {"BM_Pcx800_Ours", "BM_Pcx800_ImageMagick"}};
     for (const auto& pair : pairs) {
       auto ours = times_.find(pair[0]), theirs = times_.find(pair[1]);
-      if (ours != times_.end() && theirs != times_.end() && theirs->second > 0)
-        std::printf("  %-22s / %-24s %6.3f\n", pair[0], pair[1], ours->second / theirs->second);
+      if (ours == times_.end() || theirs == times_.end() || theirs->second.real <= 0 || theirs->second.cpu <= 0)
+        continue;
+      std::printf("  %-22s / %-24s %8.3f %8.3f\n", pair[0], pair[1], ours->second.real / theirs->second.real,
+                  ours->second.cpu / theirs->second.cpu);
     }
   }
 
  private:
-  std::map<std::string, double> times_;
+  struct Times {
+    double real, cpu;
+  };
+  std::map<std::string, Times> times_;
 };
 
 }  // namespace

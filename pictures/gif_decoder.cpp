@@ -27,8 +27,11 @@ std::unique_ptr<DecodedPicture> DecodeGifStill(const uint8_t* bytes, size_t leng
   }
   const size_t stride = IndexedStride(image.width);
   uint8_t* rows = picture->pixels.data() + IndexedRowsOffset;
-  for (int y = 0; y < image.height; ++y)
-    std::memcpy(rows + size_t(y) * stride, image.pixels.data() + size_t(y) * image.width, size_t(image.width));
+  for (int y = 0; y < image.height; ++y) {
+    uint8_t* row = rows + size_t(y) * stride;
+    std::memcpy(row, image.pixels.data() + size_t(y) * image.width, size_t(image.width));
+    std::memset(row + image.width, 0, stride - size_t(image.width));
+  }
   return picture;
 }
 

@@ -14,8 +14,8 @@ uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8);
 
 // The interlaced rows arrive in four passes: every 8th row from row 0, every
 // 8th from row 4, every 4th from row 2, every 2nd from row 1.
-void Deinterlace(std::vector<uint8_t>& pixels, int width, int height) {
-  std::vector<uint8_t> rows(pixels.size());
+void Deinterlace(PixelBlock& pixels, int width, int height) {
+  PixelBlock rows(pixels.size());
   static constexpr int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
   const uint8_t* src = pixels.data();
   for (int pass = 0; pass < 4; ++pass) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pictures/pictures.h"
+
 namespace pictures {
 
 // A colour table of up to 256 entries of red, green, blue; entries the file
@@ -28,7 +30,7 @@ struct GifImage {
   int top = 0;
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> pixels;  // width x height indexes, top row first (interlacing undone), not padded
+  PixelBlock pixels;  // width x height indexes, top row first (interlacing undone), not padded
   GifColorTable table;  // the local table, else the global one
   GifControl control;   // the graphic control state the image was decoded under
   bool hasTransparentColor = false;

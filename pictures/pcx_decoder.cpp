@@ -1,5 +1,6 @@
 // PCX decoder: 8-bit pictures with their colour table (kind 6) and 1-bit pictures (kind 7).
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,8 @@
 
 namespace pictures {
 namespace {
+
+static_assert(std::endian::native == std::endian::little, "the run-length reader loads little-endian words");
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
@@ -40,8 +43,42 @@ class RunLengthReader {
         run -= unsigned(n);
         continue;
       }
+      if (length - position >= 8 && end - out >= 8) {
+        // Eight literals in a row are copied at once. A byte with its two top
+        // bits set may start a run (0xC0 itself does not, but is rare).
+        uint64_t word;
+        std::memcpy(&word, data + position, 8);
+        if ((word & (word << 1) & 0x8080808080808080ull) == 0) {
+          std::memcpy(out, &word, 8);
+          out += 8;
+          position += 8;
+          continue;
+        }
+      }
+      if (length - position >= 4 && end - out >= 16 && limit - out >= 16) {
+        // Two short codes from one load: decoding is a chain of dependent
+        // loads, and this halves it. A literal is its own value; a run count
+        // is followed by the value.
+        uint32_t word;
+        std::memcpy(&word, data + position, 4);  // little-endian host
+        const unsigned b0 = word & 0xFF, isRun0 = b0 > pcx::RunFlag;
+        const unsigned n0 = 1 + isRun0 * (b0 - pcx::RunFlag - 1);
+        const unsigned shift = 8 + 8 * isRun0;
+        const unsigned b1 = (word >> shift) & 0xFF, isRun1 = b1 > pcx::RunFlag;
+        const unsigned n1 = 1 + isRun1 * (b1 - pcx::RunFlag - 1);
+        if (n0 <= 8 && n1 <= 8) {
+          const uint64_t spread0 = ((word >> (8 * isRun0)) & 0xFF) * 0x0101010101010101ull;
+          const uint64_t spread1 = ((word >> (shift + 8 * isRun1)) & 0xFF) * 0x0101010101010101ull;
+          std::memcpy(out, &spread0, 8);
+          out += n0;
+          std::memcpy(out, &spread1, 8);
+          out += n1;
+          position += 2 + isRun0 + isRun1;
+          continue;
+        }
+      }
       if (length - position >= 2 && limit - out >= 8) {
-        // Without data-dependent branches for the common short codes.
+        // One code without data-dependent branches.
         // A literal is its own value; a run count is followed by the value.
         const unsigned b = data[position];
         const unsigned isRun = b > pcx::RunFlag;
@@ -143,8 +180,7 @@ std::unique_ptr<DecodedPicture> DecodePcx(const uint8_t* bytes, size_t length) {
     uint8_t* row = rows + size_t(y) * stride;
     if (line.empty()) {
       if (!reader.Line(row, bytesPerLine, rowsEnd)) return nullptr;
-      // What the line does not reach stays zero, also where the next line's
-      // short stores may have run over.
+      // What the line does not reach is zero, also where its short stores ran over.
       std::memset(row + bytesPerLine, 0, stride - bytesPerLine);
     } else {
       if (!reader.Line(line.data(), bytesPerLine, line.data() + line.size())) return nullptr;

@@ -1,6 +1,9 @@
 // PCX (8-bit and 1-bit) and ICO/CUR decoding; icons are checked as drawn over white.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "pictures/picture_builders.h"
 #include "pictures/pictures.h"
 #include "pictures/pixel_block.h"
@@ -47,6 +50,36 @@ TEST(DecodePcx, EightBitRunLengthRowsAndTheTrailingColourTable) {
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(ViewIndexedBlock(p->pixels, &view));
     EXPECT_EQ(Bytes(view.table, view.table + 1024), Bytes(1024, 0));
+  }
+}
+
+TEST(DecodePcx, RandomPicturesRoundTrip) {
+  // Literal stretches, escaped bytes, short and long runs and odd widths, so
+  // that every way through the run-length reader meets line ends.
+  std::mt19937 random(11);
+  for (int width : {1, 2, 3, 7, 8, 9, 17, 64, 251}) {
+    const int height = 1 + int(random() % 9);
+    std::vector<uint8_t> indexes;
+    while (indexes.size() < size_t(width) * height) {
+      const unsigned kind = random() % 4;
+      const size_t n = kind == 0 ? 1 + random() % 100 : 1 + random() % 6;
+      const uint8_t value = kind == 1 ? uint8_t(0xC0 + random() % 64) : uint8_t(random());
+      for (size_t i = 0; i < n; ++i) indexes.push_back(kind == 3 ? uint8_t(random() % 0xC0) : value);
+    }
+    indexes.resize(size_t(width) * height);
+    auto p = Decode(testing::BuildPcx8(width, height, indexes, {{1, 2, 3}}));
+    ASSERT_NE(p, nullptr) << width;
+    IndexedView view;
+    ASSERT_TRUE(ViewIndexedBlock(p->pixels, &view));
+    for (int y = 0; y < height; ++y) {
+      ASSERT_TRUE(std::equal(view.rows + y * view.stride, view.rows + y * view.stride + width,
+                             indexes.begin() + y * width))
+          << width << " row " << y;
+      ASSERT_TRUE(std::all_of(view.rows + y * view.stride + width, view.rows + (y + 1) * view.stride,
+                              [](uint8_t b) { return b == 0; }))
+          << width << " padding of row " << y;
+    }
+    EXPECT_EQ(Bytes(view.table, view.table + 4), (Bytes{3, 2, 1, 0}));
   }
 }
 

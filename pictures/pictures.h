@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/bitmap.h"
@@ -29,6 +31,29 @@ enum PictureFormat : int32_t {
 // whose data cannot hold as many pixels as their header claims.
 inline constexpr int64_t MaxPicturePixels = int64_t{1} << 25;
 
+// An allocator that leaves new bytes uninitialised when a vector grows: the
+// decoders write every byte of their pixel blocks, and clearing them first
+// would cost as much again as a plain decode.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <typename U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using PixelBlock = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
+
 // The one in-memory form of every decoded picture. Pixel blocks by kind:
 //  1, 2 (Jpeg, Bmp): width x height x 3 bytes, blue, green, red, rows from the
 //        bottom row up, rows not padded.
@@ -48,7 +73,7 @@ struct DecodedPicture {
   int32_t width = 0;
   int32_t height = 0;
   std::unique_ptr<platform::Icon> icon;
-  std::vector<uint8_t> pixels;
+  PixelBlock pixels;  // grown with resize() it is not cleared
   size_t PixelSize() const { return pixels.size(); }
 };
 

@@ -1,12 +1,15 @@
 // Building and reading back the indexed pixel block.
 #include "pictures/pixel_block.h"
 
+#include <algorithm>
+
 namespace pictures {
 
 namespace dib = platform::dib;
 
-std::vector<uint8_t> NewIndexedBlock(int width, int height) {
-  std::vector<uint8_t> block(IndexedRowsOffset + IndexedStride(width) * static_cast<size_t>(height));
+PixelBlock NewIndexedBlock(int width, int height) {
+  PixelBlock block(IndexedRowsOffset + IndexedStride(width) * static_cast<size_t>(height));
+  std::fill(block.begin(), block.begin() + IndexedRowsOffset, uint8_t{0});
   uint8_t* h = block.data();
   dib::WriteU32(h + dib::HeaderSizeOffset, dib::InfoHeaderSize);
   dib::WriteU32(h + dib::WidthOffset, static_cast<uint32_t>(width));
@@ -18,7 +21,7 @@ std::vector<uint8_t> NewIndexedBlock(int width, int height) {
   return block;
 }
 
-bool ViewIndexedBlock(const std::vector<uint8_t>& block, IndexedView* view) {
+bool ViewIndexedBlock(const PixelBlock& block, IndexedView* view) {
   if (block.size() < IndexedRowsOffset) return false;
   const uint8_t* h = block.data();
   const int32_t width = dib::ReadI32(h + dib::WidthOffset);

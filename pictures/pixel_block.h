@@ -26,8 +26,8 @@ inline size_t IndexedStride(int width) { return static_cast<size_t>(platform::di
 inline size_t MonochromeStride(int width) { return (static_cast<size_t>(width) + 15) / 16 * 2; }
 
 // A new indexed block for width x height: header written, colour table black,
-// rows zero. The size must be allowed.
-std::vector<uint8_t> NewIndexedBlock(int width, int height);
+// rows left for the caller to fill, padding included. The size must be allowed.
+PixelBlock NewIndexedBlock(int width, int height);
 
 // An indexed block read back, checked against its own length.
 struct IndexedView {
@@ -37,6 +37,6 @@ struct IndexedView {
   const uint8_t* rows = nullptr;   // top row first
   size_t stride = 0;
 };
-bool ViewIndexedBlock(const std::vector<uint8_t>& block, IndexedView* view);
+bool ViewIndexedBlock(const PixelBlock& block, IndexedView* view);
 
 }  // namespace pictures
