@@ -1,4 +1,5 @@
 // The fatal runtime error report, the exit routines and the end of the program.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -57,19 +58,20 @@ void RaiseRuntimeError(int code, const char* message) {
 }
 
 void RegisterExitRoutine(ExitRoutine routine) {
-  if (routine) ExitRoutines().push_back(routine);
+  std::vector<ExitRoutine>& routines = ExitRoutines();
+  if (!routine || std::find(routines.begin(), routines.end(), routine) != routines.end()) return;
+  routines.push_back(routine);
 }
 
 void ExitProgram(int exitCode) {
   if (!exiting) {
     exiting = true;
-    // The last registered routine runs first, as with atexit.
+    // The routines run in the order they were added; the window runtime adds
+    // its own (unloading every window) first, so windows go before the
+    // application's clean-up. One registered while exiting still runs.
     std::vector<ExitRoutine>& routines = ExitRoutines();
-    while (!routines.empty()) {
-      ExitRoutine routine = routines.back();
-      routines.pop_back();
-      routine();
-    }
+    for (size_t i = 0; i < routines.size(); ++i) routines[i]();
+    routines.clear();
   }
   platform::ExitProcess(exitCode);
 }

@@ -40,14 +40,15 @@ TEST_F(RuntimeError, ShowsTheReportAndExitsWith255) {
 void ExitRoutineA() { std::fputs("exit A\n", stderr); }
 void ExitRoutineB() { std::fputs("exit B\n", stderr); }
 
-TEST_F(RuntimeError, ExitProgramRunsExitRoutinesLastFirst) {
+TEST_F(RuntimeError, ExitProgramRunsExitRoutinesOnceInTheOrderAdded) {
   EXPECT_EXIT(
       {
         RegisterExitRoutine(ExitRoutineA);
         RegisterExitRoutine(ExitRoutineB);
+        RegisterExitRoutine(ExitRoutineA);
         ExitProgram(3);
       },
-      ::testing::ExitedWithCode(3), "exit B\nexit A\n");
+      ::testing::ExitedWithCode(3), "exit A\nexit B\n$");
   EXPECT_EXIT(
       {
         RegisterExitRoutine(ExitRoutineA);
