@@ -233,7 +233,8 @@ void ReadField(ValueRecord* result, int count, ValueRecord* args) {
   if (!db) runtime::RaiseRuntimeError(0, NoCurrentDatabaseMessage);
   const int field = DesignatedField(*db, *Argument(count, args, 0));
   if (field < 0) runtime::RaiseRuntimeError(0, NoSuchFieldMessage);
-  std::vector<uint8_t> value;
+  // Kept between calls so that a field read allocates only the result.
+  static thread_local std::vector<uint8_t> value;
   const int code = database::ReadField(*db, field, &value);
   SetLastErrorCode(code);
   SetFieldResult(result, Fields(*db)[static_cast<size_t>(field)], value, code == Ok);

@@ -99,6 +99,11 @@ struct NewField {
 // written) or -50 (the auxiliary file exists or cannot be written).
 int Create(const std::string& path, const std::vector<NewField>& fields, const std::string& password);
 
+// The fields of the catalogue database data.kdb, which the application reads
+// by position: number, file name, category value, description (texts wide
+// enough for them, the description 256 bytes) and the common-picture mark.
+std::vector<NewField> CatalogueFields();
+
 // ---- Names and paths ----
 // The path of a database file for `name` as an open resolves it (extension
 // added, full path), and the path of its auxiliary file.

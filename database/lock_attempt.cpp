@@ -19,15 +19,19 @@ bool IsConflict(platform::FileFailure failure) {
 // wait time is used up. Returns the failure of the last attempt.
 template <typename Attempt>
 platform::FileFailure Retry(Attempt attempt) {
-  const uint32_t start = platform::TickCount();
-  for (;;) {
+  uint32_t start = 0;
+  for (bool first = true;; first = false) {
     platform::FileFailure failure = platform::FileFailure::None;
     if (attempt(&failure)) return platform::FileFailure::None;
     if (failure == platform::FileFailure::None) failure = platform::FileFailure::Unspecified;
     const int wait = waitTime.load(std::memory_order_relaxed);
     if (!IsConflict(failure) || wait == 0) return failure;
-    if (wait > 0 && platform::TickCount() - start > static_cast<uint32_t>(wait)) return failure;
-    platform::Sleep(20 + platform::TickCount() % 20);
+    // The clock is read only once there is something to wait for; the first
+    // attempt counts as made now.
+    const uint32_t now = platform::TickCount();
+    if (first) start = now;
+    if (wait > 0 && now - start > static_cast<uint32_t>(wait)) return failure;
+    platform::Sleep(20 + now % 20);
   }
 }
 

@@ -120,7 +120,16 @@ void PageCipher::Transform(uint64_t position, uint8_t* bytes, size_t length) {
     const size_t offset = static_cast<size_t>(position % PageSize);
     const size_t count = std::min(length, PageSize - offset);
     const uint8_t* stream = PageStream(page) + offset;
-    for (size_t i = 0; i < count; ++i) bytes[i] ^= stream[i];
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+      uint64_t word;
+      uint64_t key;
+      std::memcpy(&word, bytes + i, 8);
+      std::memcpy(&key, stream + i, 8);
+      word ^= key;
+      std::memcpy(bytes + i, &word, 8);
+    }
+    for (; i < count; ++i) bytes[i] ^= stream[i];
     position += count;
     bytes += count;
     length -= count;

@@ -140,11 +140,7 @@ int RunCatalogue(const Options& options) {
   if (options.arguments.size() != 1) return Usage(options, "one folder is needed");
   const std::string folder = Utf8ToGbk(options.arguments[0]);
   if (!platform::IsDirectory(folder) && !platform::CreateDirectory(folder)) return Fail(database::ErrBadPath);
-  const std::vector<database::NewField> fields = {
-      {"number", database::FieldText, 8},       {"fileName", database::FieldText, 64},
-      {"category", database::FieldText, 12},    {"description", database::FieldText, 256},
-      {"common", database::FieldBool, 0},
-  };
+  const std::vector<database::NewField> fields = database::CatalogueFields();
   const std::string password = options.hasPassword ? Utf8ToGbk(options.password) : database::CataloguePassword();
   if (int code = database::Create(folder + "/data.kdb", fields, password); code != database::Ok) return Fail(code);
   const std::string pictures = folder + "/data";

@@ -186,6 +186,11 @@ TEST(ChildProcess, Append) {
   options.name = Utf8ToGbk(file);
   ASSERT_EQ(database::Open(options), database::Ok);
   database::Database& db = *database::CurrentDatabase();
+  // Both children start appending at the same moment: when the go file appears.
+  const std::string go = std::string(file) + ".go";
+  for (int wait = 0; wait < 10000 && !std::filesystem::exists(go); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   for (int i = 0; count == 0 || i < count; ++i) {
     ASSERT_EQ(database::AddRecord(db), database::Ok);
     int32_t id = 0;
@@ -197,7 +202,8 @@ TEST(ChildProcess, Append) {
 TEST_F(KdbTest, TwoProcessesAppendingAtOnce) {
   const std::string db = File("共享.kdb");
   ASSERT_EQ(Kdb("create " + Quote(db) + " 名称:text:10 数量:int").status, 0);
-  Result both = Shell(Child("Append", db, 500) + " & " + Child("Append", db, 500) + " & wait");
+  Result both = Shell(Child("Append", db, 500) + " & " + Child("Append", db, 500) + " & sleep 0.3; touch " +
+                     Quote(db + ".go") + "; wait");
   ASSERT_EQ(both.status, 0) << both.out << both.err;
   EXPECT_EQ(both.out.find("FAILED"), std::string::npos) << both.out;
   database::OpenOptions options;
