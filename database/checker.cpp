@@ -186,8 +186,11 @@ int CheckFiles(Database& db, std::vector<std::string>* problems) {
     if (int code = auxiliary.ReadHeader(); code != Ok) return code;
   }
   std::unordered_map<int64_t, int32_t> ids;  // |ID| -> first record
-  std::vector<uint8_t> record(static_cast<size_t>(db.recordLength));
-  const int32_t records = static_cast<int32_t>(std::min<uint64_t>(liveCount, (length - std::min<uint64_t>(length, db.dataStart)) / db.recordLength));
+  // Only records the file holds are read, so the record buffer is no larger than the file.
+  const uint64_t dataStart = static_cast<uint64_t>(db.dataStart);
+  const int32_t records = static_cast<int32_t>(std::min<uint64_t>(
+      static_cast<uint64_t>(std::max(liveCount, 0)), (length - std::min(length, dataStart)) / static_cast<uint64_t>(db.recordLength)));
+  std::vector<uint8_t> record(records > 0 ? static_cast<size_t>(db.recordLength) : 0);
   for (int32_t i = 0; i < records; ++i) {
     size_t done = 0;
     if (!db.file->ReadAt(static_cast<uint64_t>(db.RecordPosition(i)), record.data(), record.size(), &done, &failure)) {

@@ -185,6 +185,19 @@ TEST_F(OpenTest, PasswordCheck) {
   EXPECT_EQ(std::string(value.begin(), value.end()), "abc");
 }
 
+TEST_F(OpenTest, SamePasswordSameBytes) {
+  const std::vector<NewField> fields = {{"名称", FieldText, 8}, {"备注", FieldMemo, 0}};
+  ASSERT_EQ(Create(Path("甲.kdb"), fields, "同一个"), Ok);
+  ASSERT_EQ(Create(Path("乙.kdb"), fields, "同一个"), Ok);
+  ASSERT_EQ(Create(Path("丙.kdb"), fields, "另一个"), Ok);
+  for (const char* extension : {".kdb", ".kdt"}) {
+    const std::vector<uint8_t> first = ReadFileBytes(Path(std::string("甲") + extension));
+    EXPECT_EQ(first, ReadFileBytes(Path(std::string("乙") + extension)));
+    EXPECT_NE(first, ReadFileBytes(Path(std::string("丙") + extension)));
+    EXPECT_EQ(std::string(first.begin(), first.begin() + 4), extension == std::string(".kdb") ? "PCDB" : "PKDT");
+  }
+}
+
 TEST_F(OpenTest, CheckStringComparisonIgnoresCase) {
   RawDatabase raw = SmallDatabase();
   raw.magic = "PCDB";

@@ -16,6 +16,7 @@ using namespace database_format;
 namespace {
 
 constexpr int RecordCountWaitTime = 2000;
+constexpr size_t LargeFieldWidth = 65536;
 constexpr double EarliestDate = -657434;  // 100-01-01
 constexpr double LatestDate = 2958465;    // 9999-12-31
 
@@ -181,14 +182,23 @@ int ReadField(Database& db, int field, std::vector<uint8_t>* value) {
   const int64_t recordPosition = db.RecordPosition(db.currentRecord);
   ScopedLock record(db, recordPosition);
   if (record.Code() != Ok) return record.Code();
+  // A wide field is measured against the file before its buffer is made, so
+  // that a damaged width cannot ask for more memory than the file holds.
+  size_t done = 0;
+  platform::FileFailure failure = platform::FileFailure::None;
+  if (width > LargeFieldWidth) {
+    uint64_t fileLength = 0;
+    if (!db.file->Length(&fileLength, &failure)) return FailureCode(failure);
+    const uint64_t position = static_cast<uint64_t>(recordPosition + definition.offset);
+    if (position >= fileLength) return ErrSeek;
+    if (fileLength - position < width) return ErrReadField;
+  }
   try {
     value->resize(width);
   } catch (const std::bad_alloc&) {
     return ErrAllocation;
   }
   // A read that finds nothing is a position at or beyond the end of the file.
-  size_t done = 0;
-  platform::FileFailure failure = platform::FileFailure::None;
   if (!db.file->ReadAt(static_cast<uint64_t>(recordPosition + definition.offset), value->data(), width, &done,
                        &failure)) {
     value->clear();

@@ -94,6 +94,16 @@ TEST_F(RecordsTest, GoToClampsAndAnEmptyDatabaseHasNoRecordToUse) {
   EXPECT_EQ(ReadField(*db_, 6, &value), ErrNoSuchField);
 }
 
+TEST_F(RecordsTest, AHugeFieldWidthReadsNothingPastTheFile) {
+  RawDatabase raw;
+  raw.fields = {{"巨大", FieldText, 4, 0x7FFF0000}};
+  WriteFileBytes(Path("巨大.kdb"), raw.Bytes());
+  ASSERT_EQ(OpenFile("巨大.kdb"), Ok);
+  std::vector<uint8_t> value;
+  EXPECT_EQ(ReadField(*CurrentDatabase(), 0, &value), ErrSeek);
+  EXPECT_EQ(value.capacity(), 0u);
+}
+
 TEST_F(RecordsTest, TextFieldsArePaddedOrCut) {
   OpenMixed(MixedDatabase(1));
   ASSERT_EQ(WriteText(0, "abc"), Ok);
