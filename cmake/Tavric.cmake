@@ -40,6 +40,11 @@ function(tavric_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${TAVRIC_WARNINGS} ${TAVRIC_CHARSET})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+  # The fuzz build instruments every library for coverage, so the fuzzers can
+  # find their way into the decoders, the engine and the platform beneath them.
+  if(TAVRIC_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   if(_tests AND TAVRIC_UNIT_TESTS)
     add_executable(${name}_tests ${_tests})
     target_compile_options(${name}_tests PRIVATE ${TAVRIC_WARNINGS} ${TAVRIC_CHARSET})

@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 
 echo "== build (release) and all tests"
-"$top/scripts/build.sh" "$top/build"
+BUILD_TYPE=Release "$top/scripts/build.sh" "$top/build"
 ctest --test-dir "$top/build" --output-on-failure -j"$(nproc)"
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -16,6 +16,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$top/build-asan" --output-on-failure -j"$(nproc)" -E '^e2e'
 
 echo "== fuzz corpora under the sanitizers (clang, libFuzzer)"
-CC=clang CXX=clang++ "$top/scripts/build.sh" "$top/build-fuzz" -DTAVRIC_FUZZ=ON -DTAVRIC_SANITIZE=ON \
+CC=clang CXX=clang++ TARGETS=fuzz_targets "$top/scripts/build.sh" "$top/build-fuzz" -DTAVRIC_FUZZ=ON -DTAVRIC_SANITIZE=ON \
   -DTAVRIC_BENCH=OFF -DTAVRIC_UNIT_TESTS=OFF
 ctest --test-dir "$top/build-fuzz" --output-on-failure -R '_corpus$'
