@@ -126,6 +126,22 @@ TEST_F(KdbTest, ErrorsPrintTheEngineCodeAndMessage) {
   EXPECT_NE(Kdb("check " + Quote(File("坏.kdb"))).err.find("error -22"), std::string::npos);
 }
 
+TEST_F(KdbTest, PromptModeIsAnsweredByTheEnvironment) {
+  const std::string db = Quote(File("问.kdb"));
+  ASSERT_EQ(Kdb("create " + db + " -p 秘密 数量:int").status, 0);
+  const std::string kdb = Quote(std::string(TAVRIC_BIN_DIR) + "/kdb");
+  Result opened = Shell("TAVRIC_PASSWORD_DIALOG_ANSWERS=$(printf 'ok:错\nok:秘密') " + kdb + " info " + db + " -p '?'");
+  EXPECT_EQ(opened.status, 0) << opened.err;
+  EXPECT_NE(opened.err.find("[password dialog] message: \n[password dialog] answer: ok\n"
+                            "[password dialog] message: 密码错误，您还有 2 次重新输入的机会。\n"),
+            std::string::npos)
+      << opened.err;
+  Result refused = Shell("TAVRIC_PASSWORD_DIALOG_ANSWERS=$(printf 'ok:a\nok:b\nok:c\nok:秘密') " + kdb + " info " + db + " -p '?'");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("您还有 1 次"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("error -78"), std::string::npos) << refused.err;
+}
+
 TEST_F(KdbTest, CheckReportsDamage) {
   const std::string db = Quote(File("坏.kdb"));
   ASSERT_EQ(Kdb("create " + db + " 备注:memo").status, 0);
