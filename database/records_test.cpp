@@ -211,6 +211,25 @@ TEST_F(RecordsTest, ALockedRecordWaitsOrFails) {
   release.join();
 }
 
+TEST_F(RecordsTest, RecordCountWaitsForTheHeaderEvenWithoutAWaitTime) {
+  OpenMixed(MixedDatabase(2));
+  platform::FileFailure failure;
+  auto other = platform::File::Open(Path("混合.kdb"), platform::FileAccess::ReadWrite, platform::ShareMode::DenyNone, &failure);
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->Lock(database_format::HeaderLockPosition, 1, &failure));
+  EXPECT_EQ(AddRecord(*db_), ErrLockViolation);  // no wait time: at once
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    platform::FileFailure ignored;
+    other->Unlock(database_format::HeaderLockPosition, 1, &ignored);
+  });
+  int32_t count = 0;
+  EXPECT_EQ(RecordCount(*db_, &count), Ok);
+  EXPECT_EQ(count, 2);
+  release.join();
+  EXPECT_EQ(WaitTime(), 0);
+}
+
 TEST_F(RecordsTest, IndexesFollowAddedAndWrittenRecords) {
   RawDatabase raw = MixedDatabase(0);
   WriteFileBytes(Path("混合.kdb"), raw.Bytes());
