@@ -277,7 +277,11 @@ TEST_F(KdbTest, KilledAppenderLeavesARepairableFile) {
   const std::string child = "KDB_TEST_CHILD_FILE=" + Quote(db) + " KDB_TEST_CHILD_COUNT=0 " +
                             Quote(std::filesystem::read_symlink("/proc/self/exe").string()) +
                             " --gtest_filter=ChildProcess.AppendEncrypted";
-  Result killed = Shell(child + " & pid=$!; sleep 0.4; kill -9 $pid; wait $pid; true");
+  // Killed once it has appended some records (the file has grown past 20 of
+  // them), however slowly it started.
+  const std::string grown = "[ $(stat -c %s " + Quote(db) + ") -gt $((260 + 20 * 308)) ]";
+  Result killed = Shell(child + " & pid=$!; for i in $(seq 400); do " + grown +
+                        " && break; sleep 0.05; done; sleep 0.1; kill -9 $pid; wait $pid; true");
   ASSERT_EQ(killed.status, 0);
   database::OpenOptions options;
   options.name = Utf8ToGbk(db);
