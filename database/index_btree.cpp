@@ -79,20 +79,23 @@ struct Tree {
     return WritePage(state, node.page, bytes);
   }
 
-  // The largest key under `page`: along the last children down to a leaf.
-  int MaxKey(int32_t page, std::vector<uint8_t>* key) {
+  // The leaf that holds the last entry under `page`: along the last children down.
+  int LastLeaf(int32_t page, IndexNode* leaf) {
     for (size_t depth = 0; depth < MaxDepth; ++depth) {
-      IndexNode node;
-      int code = LoadNode(state, page, &node);
+      int code = LoadNode(state, page, leaf);
       if (code != 0) return code;
-      if (node.leaf) {
-        if (node.count == 0) return ErrAccessIndexEntry;
-        *key = KeyCopy(node, node.count - 1);
-        return 0;
-      }
-      page = node.refs[node.count];
+      if (leaf->leaf) return leaf->count == 0 ? ErrAccessIndexEntry : 0;
+      page = leaf->refs[leaf->count];
     }
     return ErrAccessIndexEntry;
+  }
+
+  // The largest key under `page`.
+  int MaxKey(int32_t page, std::vector<uint8_t>* key) {
+    IndexNode leaf;
+    int code = LastLeaf(page, &leaf);
+    if (code == 0) *key = KeyCopy(leaf, leaf.count - 1);
+    return code;
   }
 
   // Gives `key` to the separator of the subtree at path level `level` in the
@@ -112,18 +115,10 @@ struct Tree {
 
   // The record of the last entry under `page`.
   int MaxRecord(int32_t page, int32_t* record) {
-    for (size_t depth = 0; depth < MaxDepth; ++depth) {
-      IndexNode node;
-      int code = LoadNode(state, page, &node);
-      if (code != 0) return code;
-      if (node.leaf) {
-        if (node.count == 0) return ErrAccessIndexEntry;
-        *record = node.refs[node.count - 1];
-        return 0;
-      }
-      page = node.refs[node.count];
-    }
-    return ErrAccessIndexEntry;
+    IndexNode leaf;
+    int code = LastLeaf(page, &leaf);
+    if (code == 0) *record = leaf.refs[leaf.count - 1];
+    return code;
   }
 
   int SeekEntry(const uint8_t* key, int32_t record, TreePath* path);
