@@ -13,6 +13,7 @@
 
 #include "database/database.h"
 #include "database/index_file.h"
+#include "tools/kdb/kdb_test_support.h"
 #include "database/lock_attempt.h"
 #include "platform/gbk.h"
 #include "platform/test_directory.h"
@@ -21,40 +22,10 @@ namespace {
 
 using platform::Utf8ToGbk;
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using kdbtest::Quote;
+using kdbtest::Result;
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class KdbIndexTest : public ::testing::Test {
- protected:
-  void TearDown() override { database::CloseAll(); }
-  Result Shell(const std::string& command) {
-    const std::string base = directory_.Native() + "/.run";
-    const std::string line = "(" + command + ") >" + Quote(base + ".out") + " 2>" + Quote(base + ".err") +
-                             "; echo $? >" + Quote(base + ".status");
-    std::system(line.c_str());
-    return Result{std::atoi(ReadAll(base + ".status").c_str()), ReadAll(base + ".out"), ReadAll(base + ".err")};
-  }
-  Result Kdb(const std::string& arguments) {
-    return Shell(Quote(std::string(TAVRIC_BIN_DIR) + "/kdb") + " " + arguments);
-  }
-  std::string File(const std::string& utf8Name) const { return directory_.Native() + "/" + utf8Name; }
-
-  platform::testing::TestDirectory directory_;
-};
+class KdbIndexTest : public kdbtest::KdbToolTest {};
 
 TEST_F(KdbIndexTest, IndexCommandAndCheckWithIndexes) {
   const std::string db = Quote(File("书.kdb"));

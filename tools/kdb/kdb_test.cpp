@@ -18,6 +18,7 @@
 
 #include "database/database.h"
 #include "database/database_format.h"
+#include "tools/kdb/kdb_test_support.h"
 #include "database/lock_attempt.h"
 #include "platform/gbk.h"
 #include "platform/test_directory.h"
@@ -27,45 +28,17 @@ namespace {
 using platform::GbkToUtf8;
 using platform::Utf8ToGbk;
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using kdbtest::Quote;
+using kdbtest::Result;
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class KdbTest : public ::testing::Test {
+class KdbTest : public kdbtest::KdbToolTest {
  protected:
   void TearDown() override {
-    database::CloseAll();
+    KdbToolTest::TearDown();
     database::SetWaitTime(0);
   }
 
-  // Runs a shell command line; its output is collected from files.
-  Result Shell(const std::string& command) {
-    const std::string base = directory_.Native() + "/.run";
-    const std::string line = "(" + command + ") >" + Quote(base + ".out") + " 2>" + Quote(base + ".err") +
-                             "; echo $? >" + Quote(base + ".status");
-    std::system(line.c_str());
-    Result result;
-    result.status = std::atoi(ReadAll(base + ".status").c_str());
-    result.out = ReadAll(base + ".out");
-    result.err = ReadAll(base + ".err");
-    return result;
-  }
-  Result Kdb(const std::string& arguments) { return Shell(Quote(std::string(TAVRIC_BIN_DIR) + "/kdb") + " " + arguments); }
-  // A file in the test folder: UTF-8 for the command line, GBK for the engine.
-  std::string File(const std::string& utf8Name) const { return directory_.Native() + "/" + utf8Name; }
+  // A file in the test folder in GBK, for the engine.
   std::string Gbk(const std::string& utf8Name) const { return Utf8ToGbk(File(utf8Name)); }
   // The command line that runs one ChildProcess test of this binary.
   std::string Child(const std::string& test, const std::string& file, int count) {
@@ -73,8 +46,6 @@ class KdbTest : public ::testing::Test {
     return "KDB_TEST_CHILD_FILE=" + Quote(file) + " KDB_TEST_CHILD_COUNT=" + std::to_string(count) + " " +
            Quote(self) + " --gtest_filter=ChildProcess." + test;
   }
-
-  platform::testing::TestDirectory directory_;
 };
 
 TEST_F(KdbTest, CreateAppendSetDumpInfo) {
