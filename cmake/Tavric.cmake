@@ -4,7 +4,13 @@ find_package(GTest REQUIRED)
 
 set(TAVRIC_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND TAVRIC_WARNINGS -Wshadow=local -Wno-multichar)
+  # -Wrestrict and -Warray-bounds of g++ 12 fire inside libstdc++'s own string and
+  # vector copies once they are inlined at -O3 (false positives of that release).
+  list(APPEND TAVRIC_WARNINGS -Wshadow=local -Wno-multichar -Wno-restrict -Wno-array-bounds)
+  if(TAVRIC_SANITIZE)
+    # The sanitizers' instrumentation confuses g++'s flow analysis.
+    list(APPEND TAVRIC_WARNINGS -Wno-maybe-uninitialized)
+  endif()
 endif()
 
 if(TAVRIC_SANITIZE)
