@@ -26,7 +26,7 @@ int RunCheck(const Options& options) {
   return ExitFailed;
 }
 
-const KdbCommand check("check", "check FILE [-p PASSWORD]", RunCheck);
+const KdbCommand check("check", "check FILE [-p PASSWORD] [-i INDEX]...", RunCheck);
 
 }  // namespace
 }  // namespace kdb
