@@ -1,6 +1,7 @@
 // GIF: LZW decoding, the block walker and the still picture (kind 5).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -157,9 +158,10 @@ TEST(GifStream, WalkSkipsExtensionsAndRefusesBrokenStreams) {
   const Bytes plain = testing::BuildGif(2, 2, global, {frame});
   const size_t blocks = 13 + 6;  // header and global table
   auto withBlocks = [&](const Bytes& inserted) {
-    Bytes b(plain.begin(), plain.begin() + blocks);
-    b.insert(b.end(), inserted.begin(), inserted.end());
-    b.insert(b.end(), plain.begin() + blocks, plain.end());
+    Bytes b(plain.size() + inserted.size());
+    auto out = std::copy(plain.begin(), plain.begin() + blocks, b.begin());
+    out = std::copy(inserted.begin(), inserted.end(), out);
+    std::copy(plain.begin() + blocks, plain.end(), out);
     return b;
   };
   auto decodes = [](const Bytes& b) { return DecodePicture(b.data(), b.size()) != nullptr; };
