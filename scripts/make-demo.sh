@@ -22,8 +22,11 @@ for i in "${!descriptions[@]}"; do
   n=$((i + 1))
   ext=${formats[$i]}
   name="$n.$ext"
+  # BMP pictures are written as plain 24-bit rows (ImageMagick's default BMP has bit fields).
+  target="$demo/data/$name"
+  [[ $ext == bmp ]] && target="BMP3:$target"
   convert -size 240x180 "xc:${colours[$i]}" -fill white -draw "circle 120,90 120,30" \
-    -fill black -pointsize 36 -annotate +95+105 "$n" "$demo/data/$name"
+    -fill black -pointsize 36 -annotate +95+105 "$n" -alpha off -type TrueColor "$target"
   category=$(( i % 3 ))
   common=$([[ $((i % 2)) -eq 0 ]] && echo true || echo false)
   "$kdb" append "$demo/data.kdb" -p "$password" number="$n" fileName="$name" category="$category" \
