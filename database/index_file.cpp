@@ -50,7 +50,7 @@ static int CheckHeader(const uint8_t* header, int32_t dbVersion, int32_t minPage
     names.emplace_back(reinterpret_cast<const char*>(slot), static_cast<const uint8_t*>(nul) - slot);
     const int32_t type = LoadInt32(header + KeyTypesOffset + i * 4);
     const int32_t width = KeyPartWidth(type);
-    if (width == 0) return ErrNotIndexFile;
+    if (width == 0 || width > MaxKeyLength) return ErrNotIndexFile;  // the sum below stays small
     total += width;
     if (total > MaxKeyLength) return ErrNotIndexFile;
     for (int j = 0; j < i; ++j) {

@@ -50,6 +50,8 @@ TEST(IndexFileTest, OpenChecksTheHeaderAndTheKeyFields) {
       {"nine key fields", [](std::vector<uint8_t>& b) { PutInt32(b, KeyFieldCountOffset, 9); }, ErrNotIndexFile},
       {"sizes do not add up", [](std::vector<uint8_t>& b) { PutInt32(b, KeyLengthOffset, 53); }, ErrNotIndexFile},
       {"text type given as 10", [](std::vector<uint8_t>& b) { PutInt32(b, KeyTypesOffset, 10); }, ErrNotIndexFile},
+      {"text width near 2^31",  // the widths' sum must not overflow
+       [](std::vector<uint8_t>& b) { PutInt32(b, KeyTypesOffset + 4, -(INT32_MAX - 7)); }, ErrNotIndexFile},
       {"name without NUL",
        [](std::vector<uint8_t>& b) { std::memset(&b[KeyNamesOffset], 'x', KeyNameSlotSize); }, ErrNotIndexFile},
       {"repeated key field",
