@@ -47,7 +47,7 @@ TEST(ValueToText, EveryKind) {
       {ValueRecord::BytesValue(bytes), "AB"},
       {ValueRecord::Pointer(TagText | TagArrayFlag, textArray), ""},
       {ValueRecord::Pointer(TagInt | TagArrayFlag, intArray), "ABC"},
-      {ValueRecord::Unit(0x52010001, 0x16000001, TypeLabel), ""},
+      {ValueRecord::Unit(0x52010001, 0x16000001, DataTypeNumber(0, 9)), ""},  // a Label
       {ValueRecord(), ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Text(c.value), c.text) << std::hex << c.value.tag << " " << c.value.Bits();

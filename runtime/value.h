@@ -30,11 +30,8 @@ inline bool IsArrayTag(uint32_t tag) { return (tag & TagArrayFlag) != 0 && IsBas
 
 // Data type numbers of the library-defined types: ((library + 1) << 16) | (type + 1).
 inline constexpr uint32_t DataTypeNumber(uint32_t library, uint32_t type) { return ((library + 1) << 16) | (type + 1); }
-inline constexpr uint32_t TypeWindow = 0x10001;
-inline constexpr uint32_t TypeLabel = 0x1000A;
-inline constexpr uint32_t TypeComboBox = 0x1000E;
-inline constexpr uint32_t TypeCommonDialog = 0x1001F;
-inline constexpr uint32_t TypeListView = 0x20004;
+// A window's own data type number; the unit types' numbers live with the window runtime.
+inline constexpr uint32_t TypeWindow = DataTypeNumber(0, 0);
 
 // Texts are GBK byte strings; the empty text is a null pointer.
 using Text = char*;

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
+#include "runtime/value.h"
+
 namespace window {
 
-inline constexpr uint32_t TypeWindow = 0x10001;
+inline constexpr uint32_t TypeWindow = runtime::TypeWindow;
 inline constexpr uint32_t TypeEditBox = 0x10005;
 inline constexpr uint32_t TypePicBox = 0x10006;
 inline constexpr uint32_t TypeGroupBox = 0x10009;
