@@ -182,7 +182,7 @@ std::unique_ptr<File> File::Open(const std::string& path, FileAccess access, Sha
   if (FileFailure f = Injected(FileOperation::Open, path, 0, nullptr); f != FileFailure::None) {
     return Fail(failure, f), nullptr;
   }
-  std::string native = NativePath(path);
+  std::string native = ExistingNativePath(path);
   // Byte locks need a descriptor open for writing, so a read-only open still
   // asks for read-write first; writes through it are refused by `access_`.
   bool readOnlyDescriptor = false;
@@ -353,13 +353,13 @@ bool File::Unlock(uint64_t position, uint64_t length, FileFailure* failure) {
 bool FileExists(const std::string& path) {
   if (path.empty()) return false;
   struct stat st;
-  return stat(NativePath(path).c_str(), &st) == 0;
+  return stat(ExistingNativePath(path).c_str(), &st) == 0;
 }
 
 bool IsDirectory(const std::string& path) {
   if (path.empty()) return false;
   struct stat st;
-  return stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(ExistingNativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 namespace {
@@ -410,17 +410,17 @@ bool CopyNative(const std::string& from, const std::string& to, bool failIfExist
 
 bool CopyFile(const std::string& source, const std::string& target) {
   if (source.empty() || target.empty()) return false;
-  return CopyNative(NativePath(source), NativePath(target), false);
+  return CopyNative(ExistingNativePath(source), NativePath(target), false);
 }
 
 bool DeleteFile(const std::string& path) {
   if (path.empty()) return false;
-  return unlink(NativePath(path).c_str()) == 0;
+  return unlink(ExistingNativePath(path).c_str()) == 0;
 }
 
 bool MoveFile(const std::string& source, const std::string& target) {
   if (source.empty() || target.empty()) return false;
-  std::string from = NativePath(source);
+  std::string from = ExistingNativePath(source);
   std::string to = NativePath(target);
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EXDEV) return false;

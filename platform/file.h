@@ -115,6 +115,19 @@ std::string FullPath(const std::string& path);
 // The name as the file system stores it: separators as "/", GBK converted to UTF-8.
 std::string NativePath(const std::string& path);
 
+// The native path under which an existing file or folder named `path` (GBK,
+// "\" or "/") is stored. The exact name wins when it exists; otherwise, as a
+// Windows program expects, each missing component is looked up in its folder
+// without regard to the case of Latin letters, then as a name stored in GBK
+// bytes (as archives unpacked without UTF-8 names leave them). When nothing
+// matches, the exact native path, so the caller fails as it would have.
+// Every operation on an existing file goes through this; new files are
+// created under the exact (UTF-8) name.
+std::string ExistingNativePath(const std::string& path);
+// A directory entry's name as GBK: a UTF-8 name is converted, a name that is
+// not UTF-8 is taken as the GBK bytes it already is.
+std::string NativeNameToGbk(const std::string& native);
+
 bool FileExists(const std::string& path);
 bool CopyFile(const std::string& source, const std::string& target);  // overwrites
 bool DeleteFile(const std::string& path);

@@ -70,7 +70,7 @@ std::unique_ptr<DirectorySearch> DirectorySearch::Start(const std::string& patte
   std::string filePattern = full.substr(slash + 1);
   // FullPath drops a trailing separator; "folder\" searches nothing, as on Windows.
   if (filePattern.empty()) return nullptr;
-  std::string nativeFolder = NativePath(folder);
+  std::string nativeFolder = ExistingNativePath(folder);
   DIR* dir = opendir(nativeFolder.c_str());
   if (!dir) return nullptr;
   std::unique_ptr<DirectorySearch> search(new DirectorySearch);
@@ -78,7 +78,7 @@ std::unique_ptr<DirectorySearch> DirectorySearch::Start(const std::string& patte
     std::string native = d->d_name;
     if ((native == "." || native == "..") && folder == "/") continue;
     FoundEntry entry;
-    entry.name = Utf8ToGbk(native);
+    entry.name = NativeNameToGbk(native);
     if (!WildcardMatch(filePattern, entry.name)) continue;
     struct stat st;
     std::string path = nativeFolder == "/" ? "/" + native : nativeFolder + "/" + native;

@@ -67,7 +67,7 @@ Line ParseLine(const std::string& text) {
 // Reads the file's lines; false when it exists but cannot be read. A missing file has no lines.
 bool ReadLines(const std::string& file, std::vector<Line>* lines) {
   lines->clear();
-  int fd = open(NativePath(file).c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(ExistingNativePath(file).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT;
   std::string content;
   char buffer[65536];
@@ -97,7 +97,8 @@ bool ReadLines(const std::string& file, std::vector<Line>* lines) {
 bool WriteLines(const std::string& file, const std::vector<Line>& lines) {
   std::string content;
   for (const Line& line : lines) content += line.text + "\r\n";
-  int fd = open(NativePath(file).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // An existing file is rewritten under the name it has; a new one gets the exact name.
+  int fd = open(ExistingNativePath(file).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   size_t written = 0;
   while (written < content.size()) {
