@@ -97,6 +97,19 @@ TEST_F(KdbTest, ErrorsPrintTheEngineCodeAndMessage) {
   EXPECT_NE(Kdb("check " + Quote(File("坏.kdb"))).err.find("error -22"), std::string::npos);
 }
 
+TEST_F(KdbTest, DatabaseCopiedFromWindowsOpensWithItsNamesInAnotherCase) {
+  ASSERT_EQ(Kdb("create " + Quote(File("Cat.kdb")) + " 名称:text:8 备注:memo").status, 0);
+  ASSERT_EQ(Kdb("append " + Quote(File("Cat.kdb")) + " 名称=猫 备注=橘色").status, 0);
+  std::filesystem::rename(File("Cat.kdt"), File("Cat.KDT"));
+  const std::string expected = "{\"n\":1,\"id\":1,\"fields\":{\"名称\":\"猫\",\"备注\":\"橘色\"}}\n";
+  for (const char* name : {"Cat.kdb", "CAT.KDB", "cat.Kdb"}) {
+    Result dump = Kdb("dump " + Quote(File(name)));
+    EXPECT_EQ(dump.status, 0) << name << ": " << dump.err;
+    EXPECT_EQ(dump.out, expected) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(File("Cat.kdt")));  // nothing was created under the asked-for name
+}
+
 TEST_F(KdbTest, PromptModeIsAnsweredByTheEnvironment) {
   const std::string db = Quote(File("问.kdb"));
   ASSERT_EQ(Kdb("create " + db + " -p 秘密 数量:int").status, 0);
