@@ -1,4 +1,5 @@
-// PCX decoder: 8-bit pictures with their colour table (kind 6) and 1-bit pictures (kind 7).
+// PCX decoder: 8-bit pictures with their colour table (kind 6), true-colour
+// pictures of three 8-bit planes (into 24-bit pixels, kind 2) and 1-bit pictures (kind 7).
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -129,6 +130,33 @@ class RunLengthReader {
   uint8_t value_ = 0;
 };
 
+// Three planes per line, red, green and blue, each bytes-per-line long, into
+// the 24-bit layout (blue, green, red; bottom row first).
+std::unique_ptr<DecodedPicture> DecodeTrueColor(const uint8_t* bytes, size_t length, int width, int height,
+                                                size_t bytesPerLine) {
+  auto picture = std::make_unique<DecodedPicture>();
+  picture->kind = Bmp;
+  picture->width = width;
+  picture->height = height;
+  const size_t rowSize = size_t(width) * 3;
+  picture->pixels.resize(rowSize * size_t(height));
+  RunLengthReader reader(bytes, length, pcx::HeaderSize);
+  std::vector<uint8_t> line(bytesPerLine * pcx::TrueColorPlanes);
+  const uint8_t* red = line.data();
+  const uint8_t* green = red + bytesPerLine;
+  const uint8_t* blue = green + bytesPerLine;
+  for (int y = 0; y < height; ++y) {
+    if (!reader.Line(line.data(), line.size(), line.data() + line.size())) return nullptr;
+    uint8_t* row = picture->pixels.data() + size_t(height - 1 - y) * rowSize;
+    for (int x = 0; x < width; ++x, row += 3) {
+      row[0] = blue[x];
+      row[1] = green[x];
+      row[2] = red[x];
+    }
+  }
+  return picture;
+}
+
 }  // namespace
 
 std::unique_ptr<DecodedPicture> DecodePcx(const uint8_t* bytes, size_t length) {
@@ -146,15 +174,19 @@ std::unique_ptr<DecodedPicture> DecodePcx(const uint8_t* bytes, size_t length) {
   int kind;
   if (bitsPerPixel == 1 && planes == 1)
     kind = Pcx1;
+  else if (bitsPerPixel == 8 && planes == pcx::TrueColorPlanes)
+    kind = Bmp;
   else if (bitsPerPixel == 8)
     kind = Pcx8;
   else
     return nullptr;
   // A line must cover the width, and the run-length data (at most 63 bytes from
   // every 2) must be able to hold all lines, before anything is allocated.
+  const uint64_t planesDecoded = kind == Bmp ? pcx::TrueColorPlanes : 1;
   if (!PictureSizeAllowed(width, height) || bytesPerLine < (size_t(width) * bitsPerPixel + 7) / 8 ||
-      bytesPerLine * uint64_t(height) > (length - pcx::HeaderSize) * uint64_t(pcx::MaxRun + 1) / 2)
+      bytesPerLine * planesDecoded * uint64_t(height) > (length - pcx::HeaderSize) * uint64_t(pcx::MaxRun + 1) / 2)
     return nullptr;
+  if (kind == Bmp) return DecodeTrueColor(bytes, length, width, height, bytesPerLine);
 
   auto picture = std::make_unique<DecodedPicture>();
   picture->kind = kind;

@@ -18,6 +18,8 @@
 //   66     2    bytes per line of one plane
 //   68     2    palette interpretation
 //   70     58   screen size and filler
+// A true-colour picture has 8 bits and three planes: each line holds its red,
+// then green, then blue plane, each bytes-per-line long, and no colour table.
 // Run-length data from offset 128: a byte 0xC1-0xFF repeats the next byte
 // (byte - 0xC0) times, any other byte stands for itself. After the image data
 // of an 8-bit picture, a byte 12 introduces a 256-entry colour table of red,
@@ -47,6 +49,8 @@ inline constexpr uint8_t MaxVersion = 5;
 inline constexpr uint8_t RunLengthEncoding = 1;
 inline constexpr uint8_t RunFlag = 0xC0;  // bytes above it are run counts
 inline constexpr unsigned MaxRun = 0xFF - RunFlag;
+
+inline constexpr unsigned TrueColorPlanes = 3;
 
 inline constexpr uint8_t ColorTableMarker = 12;
 inline constexpr size_t ColorTableSize = 256 * 3;

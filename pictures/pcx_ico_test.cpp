@@ -1,4 +1,4 @@
-// PCX (8-bit and 1-bit) and ICO/CUR decoding; icons are checked as drawn over white.
+// PCX (8-bit, true-colour and 1-bit) and ICO/CUR decoding; icons are checked as drawn over white.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +51,50 @@ TEST(DecodePcx, EightBitRunLengthRowsAndTheTrailingColourTable) {
     ASSERT_TRUE(ViewIndexedBlock(p->pixels, &view));
     EXPECT_EQ(Bytes(view.table, view.table + 1024), Bytes(1024, 0));
   }
+}
+
+// A true-colour PCX: 8 bits, three planes; each line is its red, green and blue
+// plane of bytes-per-line bytes. Runs may go on from one plane into the next.
+Bytes BuildPcx24(int width, int height, const std::vector<Rgb>& pixels) {
+  const size_t bytesPerLine = (size_t(width) + 1) / 2 * 2;
+  Bytes b = testing::PcxHeader(width, height, 5, 8, bytesPerLine);
+  b[65] = 3;
+  Bytes line(bytesPerLine * 3, 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgb& c = pixels[size_t(y) * width + x];
+      line[x] = c.red;
+      line[bytesPerLine + x] = c.green;
+      line[2 * bytesPerLine + x] = c.blue;
+    }
+    testing::PutRunLength(b, line.data(), line.size());
+  }
+  return b;
+}
+
+TEST(DecodePcx, ThreePlanesGiveTrueColours) {
+  const Rgb tomato{255, 99, 71}, blue{0, 0, 255}, white{255, 255, 255}, dark{0xC1, 0, 0xFF};
+  const int width = 3, height = 2;
+  const std::vector<Rgb> pixels = {tomato, blue, white, dark, tomato, Rgb{}};
+  const Bytes file = BuildPcx24(width, height, pixels);
+  ASSERT_EQ(DetectPictureFormat(file.data(), file.size()), Pcx8);
+  auto p = Decode(file);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->kind, Bmp);  // 24-bit pixels
+  EXPECT_EQ(p->width, width);
+  EXPECT_EQ(p->height, height);
+  auto bitmap = PictureToBitmap(file.data(), file.size());
+  ASSERT_NE(bitmap, nullptr);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgb want = pixels[size_t(y) * width + x], got = At(*bitmap, x, y);
+      EXPECT_EQ(got.red, want.red) << x << "," << y;
+      EXPECT_EQ(got.green, want.green) << x << "," << y;
+      EXPECT_EQ(got.blue, want.blue) << x << "," << y;
+    }
+  }
+  // The last line's blue plane cut short: no picture.
+  EXPECT_EQ(Decode(Bytes(file.begin(), file.end() - 2)), nullptr);
 }
 
 TEST(DecodePcx, RandomPicturesRoundTrip) {

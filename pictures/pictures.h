@@ -56,7 +56,8 @@ using PixelBlock = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
 
 // The one in-memory form of every decoded picture. Pixel blocks by kind:
 //  1, 2 (Jpeg, Bmp): width x height x 3 bytes, blue, green, red, rows from the
-//        bottom row up, rows not padded.
+//        bottom row up, rows not padded. A true-colour PCX picture (three
+//        8-bit planes) decodes into this layout as kind 2.
 //  5, 6 (Gif, Pcx8): a 40-byte information header (width, negative height,
 //        1 plane, 8 bits, uncompressed), a 256-entry colour table of 4-byte
 //        entries (blue, green, red, 0), then the rows top first, each padded to
