@@ -1,5 +1,6 @@
-// Core-library runtime commands of arithmetic, conversion, files, INI files and the
-// message box, and the two file-search services. Each command has the runtime's
+// Core-library runtime commands of arithmetic, texts, conversion, files, INI files and
+// the message box, the two file-search services, and the application-interface
+// library's OpenAddress. Each command has the runtime's
 // command form: result record (cleared), argument count, argument records.
 #pragma once
 
@@ -13,7 +14,17 @@ void IntegerDivide(ValueRecord* result, int count, ValueRecord* args);
 void Remainder(ValueRecord* result, int count, ValueRecord* args);
 void ToInteger(ValueRecord* result, int count, ValueRecord* args);
 void ToText(ValueRecord* result, int count, ValueRecord* args);
+void Absolute(ValueRecord* result, int count, ValueRecord* args);
 void GetRunDirectory(ValueRecord* result, int count, ValueRecord* args);
+
+// Positions count bytes from 1; a two-byte character counts 2.
+void TextLength(ValueRecord* result, int count, ValueRecord* args);
+void TextRight(ValueRecord* result, int count, ValueRecord* args);
+// Text, sought text, optional start position, optional ignore-case flag (only
+// the value 1 ignores case). A match never begins on the trail byte of a
+// two-byte character.
+void FindText(ValueRecord* result, int count, ValueRecord* args);
+void FindTextReverse(ValueRecord* result, int count, ValueRecord* args);
 
 void FileCopy(ValueRecord* result, int count, ValueRecord* args);
 void FileDelete(ValueRecord* result, int count, ValueRecord* args);
@@ -36,5 +47,11 @@ void SetWindowHandleResolver(WindowHandleResolver resolver);
 // the search runs out, it is closed and `*handle` set to 0.
 char* FindFile(const char* pattern, int32_t attributeMask, int32_t filesOnly, int32_t* handle);
 void CloseFind(int32_t handle);
+
+// Application-interface library (position 3): hands the address (optional text)
+// to the desktop's opener, never to a shell; a left-out address opens
+// DefaultAddress. No result.
+void OpenAddress(ValueRecord* result, int count, ValueRecord* args, int library);
+inline constexpr const char* DefaultAddress = "https://example.com/";
 
 }  // namespace runtime
