@@ -102,7 +102,7 @@ struct LibraryRecord {
   int32_t dataTypeCount;
   const UnitTypeDescriptor* dataTypes;  // by type position
   int32_t commandCount;
-  const runtime::Command* commands;
+  const runtime::LibraryCommand* commands;  // by position; core commands ignore the library position
   NotifyRoutine notify;
 };
 

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "window/application.h"
+#include "window/command_tables.h"
 #include "window/property_block.h"
 #include "window/unit_type_numbers.h"
 #include "window/units.h"
@@ -59,32 +60,33 @@ const std::array<UnitTypeDescriptor, 5>& ExtendedUiTypes() {
   return types;
 }
 
-LibraryRecord MakeLibrary(const char* identifier, const char* name, int32_t typeCount,
+LibraryRecord MakeLibrary(int library, const char* identifier, const char* name, int32_t typeCount,
                           const UnitTypeDescriptor* types) {
-  return {LibraryFormat, identifier, 3, 6, 0, 3, 6, name, typeCount, types, 0, nullptr, &NotifyLibrary};
+  return {LibraryFormat, identifier, 3, 6, 0, 3, 6, name, typeCount, types,
+          static_cast<int32_t>(CommandSlots(library).size()), CommandRoutines(library), &NotifyLibrary};
 }
 
 }  // namespace
 
 const LibraryRecord* CoreLibrary() {
   static const LibraryRecord record =
-      MakeLibrary("d09f2340818511d396f6aaf844c7e325", "系统核心支持库", 32, CoreTypes().data());
+      MakeLibrary(0, "d09f2340818511d396f6aaf844c7e325", "系统核心支持库", 32, CoreTypes().data());
   return &record;
 }
 
 const LibraryRecord* ExtendedUiLibrary() {
   static const LibraryRecord record =
-      MakeLibrary("A512548E76954B6E92C21055517615B0", "扩展界面支持库一", 5, ExtendedUiTypes().data());
+      MakeLibrary(1, "A512548E76954B6E92C21055517615B0", "扩展界面支持库一", 5, ExtendedUiTypes().data());
   return &record;
 }
 
 const LibraryRecord* ExtendedFunctionLibrary() {
-  static const LibraryRecord record = MakeLibrary("BBD9F6B2D3E34B0D9E9F4C1B2B6E1F01", "扩展功能支持库", 0, nullptr);
+  static const LibraryRecord record = MakeLibrary(2, "BBD9F6B2D3E34B0D9E9F4C1B2B6E1F01", "扩展功能支持库", 0, nullptr);
   return &record;
 }
 
 const LibraryRecord* ApplicationInterfaceLibrary() {
-  static const LibraryRecord record = MakeLibrary("F7FC1AE45C5C4758AF03EF19F18A395D", "应用接口支持库", 0, nullptr);
+  static const LibraryRecord record = MakeLibrary(3, "F7FC1AE45C5C4758AF03EF19F18A395D", "应用接口支持库", 0, nullptr);
   return &record;
 }
 

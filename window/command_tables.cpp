@@ -1,0 +1,105 @@
+// The libraries' command tables.
+#include "window/command_tables.h"
+
+#include <array>
+#include <vector>
+
+#include "database/commands.h"
+#include "runtime/commands.h"
+
+namespace window {
+namespace {
+
+using runtime::ValueRecord;
+
+template <runtime::Command command>
+void Core(ValueRecord* result, int count, ValueRecord* args, int) {
+  command(result, count, args);
+}
+
+namespace db = database::commands;
+
+// Unit methods (GetWindowHandle, UnitSetFocus, DialogOpen, the Combo and List
+// methods) and HotKeyRegister are not registered here yet: their slots are null.
+constexpr CommandSlot CoreSlots[] = {
+    {"IntegerDivide", Core<runtime::IntegerDivide>},
+    {"Remainder", Core<runtime::Remainder>},
+    {"Absolute", Core<runtime::Absolute>},
+    {"ToInteger", Core<runtime::ToInteger>},
+    {"ToText", Core<runtime::ToText>},
+    {"TextLength", Core<runtime::TextLength>},
+    {"TextRight", Core<runtime::TextRight>},
+    {"FindText", Core<runtime::FindText>},
+    {"FindTextReverse", Core<runtime::FindTextReverse>},
+    {"GetRunDirectory", Core<runtime::GetRunDirectory>},
+    {"FileCopy", Core<runtime::FileCopy>},
+    {"FileDelete", Core<runtime::FileDelete>},
+    {"FileMove", Core<runtime::FileMove>},
+    {"ReadFileBytes", Core<runtime::ReadFileBytes>},
+    {"ShowMessage", Core<runtime::ShowMessage>},
+    {"IniReadText", Core<runtime::IniReadText>},
+    {"IniWriteText", Core<runtime::IniWriteText>},
+    {"IniSectionNames", Core<runtime::IniSectionNames>},
+    {"GetWindowHandle", nullptr},
+    {"UnitSetFocus", nullptr},
+    {"DialogOpen", nullptr},
+    {"ComboItemCount", nullptr},
+    {"ComboItemData", nullptr},
+    {"ComboItemText", nullptr},
+    {"ComboSetItemText", nullptr},
+    {"ComboInsertItem", nullptr},
+    {"OpenDatabase", Core<db::OpenDatabase>},
+    {"GetRecordCount", Core<db::GetRecordCount>},
+    {"AddRecord", Core<db::AddRecord>},
+    {"GoToLastRecord", Core<db::GoToLastRecord>},
+    {"GoToRecord", Core<db::GoToRecord>},
+    {"ReadField", Core<db::ReadField>},
+    {"WriteField", Core<db::WriteField>},
+};
+
+constexpr CommandSlot ExtendedUiSlots[] = {
+    {"ListGetItemText", nullptr}, {"ListSetItemText", nullptr}, {"ListItemCount", nullptr},
+    {"ListInsertItem", nullptr},  {"ListDeleteItem", nullptr},  {"ListDeleteAll", nullptr},
+    {"ListFindItem", nullptr},
+};
+
+constexpr CommandSlot ExtendedFunctionSlots[] = {
+    {"HotKeyRegister", nullptr},
+};
+
+constexpr CommandSlot ApplicationInterfaceSlots[] = {
+    {"OpenAddress", runtime::OpenAddress},
+};
+
+}  // namespace
+
+std::span<const CommandSlot> CommandSlots(int library) {
+  switch (library) {
+    case 0: return CoreSlots;
+    case 1: return ExtendedUiSlots;
+    case 2: return ExtendedFunctionSlots;
+    case 3: return ApplicationInterfaceSlots;
+    default: return {};
+  }
+}
+
+const runtime::LibraryCommand* CommandRoutines(int library) {
+  static const std::array<std::vector<runtime::LibraryCommand>, 4> tables = [] {
+    std::array<std::vector<runtime::LibraryCommand>, 4> t;
+    for (int k = 0; k < 4; ++k) {
+      for (const CommandSlot& slot : CommandSlots(k)) t[k].push_back(slot.routine);
+    }
+    return t;
+  }();
+  return library >= 0 && library < 4 ? tables[library].data() : nullptr;
+}
+
+int CommandPosition(int library, std::string_view name) {
+  std::span<const CommandSlot> slots = CommandSlots(library);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (name == slots[i].name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace window
