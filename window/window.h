@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "runtime/value.h"
-#include "window/application.h"
+#include "window/application_image.h"
 
 namespace window {
 
