@@ -234,7 +234,7 @@ bool LoadWindowFor(uint32_t windowId, uint32_t ownerHandle, bool modal) {
 }
 
 void LoadWindow(uint32_t windowId) {
-  if (!LoadWindowFor(windowId, 0, false)) runtime::RaiseRuntimeError(0, "载入启动窗口失败");
+  if (!LoadWindowFor(windowId, 0, false)) runtime::RaiseRuntimeError(runtime::NoErrorCode, "载入启动窗口失败");
 }
 
 void WindowDestroyed(WindowRecord* record) {
