@@ -186,7 +186,8 @@ WindowDescription BuildDescription() {
   WindowDescription window;
   window.id = MainWindowId;
   window.leading = {0, 0x1901000E};
-  UnitDescription own = DescribeUnit("", TypeWindow, MainWindowOwnUnit, 50, 50, 663, 545, Shown, "Tavric图片管理器 V4.O");
+  UnitDescription own =
+      DescribeUnit("", TypeWindow, MainWindowOwnUnit, 50, 50, 663, 545, Shown, "Tavric图片管理器 V4.O");
   own.properties = values[MainWindowOwnUnit];
   window.units.push_back(own);
   for (const Row& row : Rows) {
