@@ -26,7 +26,8 @@ TEST_F(RuntimeError, ReportText) {
   EXPECT_EQ(RuntimeErrorReport(ErrorSubscriptBelowOne, nullptr),
             "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n");
   EXPECT_EQ(RuntimeErrorReport(NoErrorCode, "不能整除于零"), "运行时出错!\r\n\r\n错误信息：不能整除于零\r\n");
-  EXPECT_EQ(RuntimeErrorReport(ErrorStackAfterDllCall, "自己的"), "运行时出错!\r\n\r\n错误代码：6\r\n\r\n错误信息：自己的\r\n");
+  EXPECT_EQ(RuntimeErrorReport(ErrorStackAfterDllCall, "自己的"),
+            "运行时出错!\r\n\r\n错误代码：6\r\n\r\n错误信息：自己的\r\n");
   EXPECT_EQ(RuntimeErrorReport(99, nullptr), "运行时出错!\r\n\r\n错误代码：99\r\n\r\n");
   EXPECT_EQ(RuntimeErrorMessage(NoErrorCode), nullptr);
   EXPECT_STREQ(RuntimeErrorMessage(ErrorArgumentType), "所提供参数的数据类型不符合要求");
