@@ -24,7 +24,7 @@
 
 #include "pictures/gif_player.h"
 #include "pictures/gif_stream.h"
-#include "pictures/picture_builders.h"
+#include "pictures/picture_test_support.h"
 #include "pictures/pictures.h"
 #include "pictures/pixel_block.h"
 

@@ -2,7 +2,7 @@
 // Run with QT_QPA_PLATFORM=offscreen, or under Xvfb for the cost of a real display connection.
 #include <benchmark/benchmark.h>
 
-#include "catalogue/application.h"
+#include "catalogue/catalogue_program.h"
 #include "catalogue/main_window.h"
 #include "platform/ui.h"
 #include "window/template_section.h"

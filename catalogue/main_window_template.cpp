@@ -186,29 +186,14 @@ WindowDescription BuildDescription() {
   WindowDescription window;
   window.id = MainWindowId;
   window.leading = {0, 0x1901000E};
-  UnitDescription own;
-  own.type = TypeWindow;
-  own.id = MainWindowOwnUnit;
-  own.left = 50;
-  own.top = 50;
-  own.width = 663;
-  own.height = 545;
-  own.flags = Shown;
-  own.text = "Tavric图片管理器 V4.O";
+  UnitDescription own =
+      DescribeUnit("", TypeWindow, MainWindowOwnUnit, 50, 50, 663, 545, Shown, "Tavric图片管理器 V4.O");
   own.properties = values[MainWindowOwnUnit];
   window.units.push_back(own);
   for (const Row& row : Rows) {
-    UnitDescription unit;
-    unit.name = row.name;
-    unit.type = row.type;
-    unit.id = row.id;
+    UnitDescription unit = DescribeUnit(row.name, row.type, row.id, row.left, row.top, row.width, row.height, row.flags,
+                                        row.text ? row.text : "");
     unit.parent = row.parent;
-    unit.left = row.left;
-    unit.top = row.top;
-    unit.width = row.width;
-    unit.height = row.height;
-    unit.flags = row.flags;
-    if (row.text) unit.text = row.text;
     unit.properties = values[row.id];
     // These boxes keep every property at its default.
     unit.emptyBlock = row.id == 编辑框4 || row.id == 编辑框3 || row.id == 编辑框2;

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "catalogue/application.h"
+#include "catalogue/catalogue_program.h"
 #include "catalogue/main_window.h"
 #include "platform/ui.h"
 #include "window/unit_type_numbers.h"

@@ -7,6 +7,7 @@
 #include "pictures/decoders.h"
 #include "pictures/pixel_block.h"
 #include "platform/dib_format.h"
+#include "platform/little_endian.h"
 
 namespace pictures {
 
@@ -18,16 +19,16 @@ std::unique_ptr<DecodedPicture> DecodeBmp(const uint8_t* bytes, size_t length) {
   const uint8_t* info;
   if (!reader.Take(dib::FileHeaderSize, &fileHeader) || !reader.Take(dib::InfoHeaderSize, &info)) return nullptr;
   // The information header is always taken as 40 bytes long, whatever its size field says.
-  if (dib::ReadU32(info + dib::CompressionOffset) != dib::CompressionNone) return nullptr;
-  const unsigned bitCount = dib::ReadU16(info + dib::BitCountOffset);
-  const uint32_t pixelOffset = dib::ReadU32(fileHeader + dib::FilePixelOffsetOffset);
-  const int64_t storedWidth = dib::ReadI32(info + dib::WidthOffset);
-  const int64_t storedHeight = dib::ReadI32(info + dib::HeightOffset);
+  if (platform::ReadU32(info + dib::CompressionOffset) != dib::CompressionNone) return nullptr;
+  const unsigned bitCount = platform::ReadU16(info + dib::BitCountOffset);
+  const uint32_t pixelOffset = platform::ReadU32(fileHeader + dib::FilePixelOffsetOffset);
+  const int64_t storedWidth = platform::ReadI32(info + dib::WidthOffset);
+  const int64_t storedHeight = platform::ReadI32(info + dib::HeightOffset);
 
   // Indexes past the stored entries find black.
   uint8_t palette[256][4] = {};
   if (bitCount == 1 || bitCount == 4 || bitCount == 8) {
-    const uint32_t colorsUsed = dib::ReadU32(info + dib::ColorsUsedOffset);
+    const uint32_t colorsUsed = platform::ReadU32(info + dib::ColorsUsedOffset);
     const uint64_t entries = colorsUsed ? colorsUsed : (1u << bitCount);
     const uint8_t* table;
     if (entries > reader.Remaining() / dib::ColorEntrySize || !reader.Take(entries * dib::ColorEntrySize, &table))

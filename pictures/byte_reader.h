@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/little_endian.h"
+
 namespace pictures {
 
 // Every read either succeeds whole or fails without moving; a decoder turns a
@@ -50,14 +52,13 @@ class ByteReader {
   bool U16(uint16_t* out) {
     const uint8_t* p;
     if (!Take(2, &p)) return false;
-    *out = static_cast<uint16_t>(p[0] | p[1] << 8);
+    *out = platform::ReadU16(p);
     return true;
   }
   bool U32(uint32_t* out) {
     const uint8_t* p;
     if (!Take(4, &p)) return false;
-    *out = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    *out = platform::ReadU32(p);
     return true;
   }
 

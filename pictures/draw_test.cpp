@@ -1,7 +1,7 @@
 // Preparing decoded pictures for drawing, drawing them, and the picture box placement.
 #include <gtest/gtest.h>
 
-#include "pictures/picture_builders.h"
+#include "pictures/picture_test_support.h"
 #include "pictures/pictures.h"
 
 namespace pictures {

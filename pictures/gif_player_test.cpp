@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "pictures/gif_player.h"
-#include "pictures/picture_builders.h"
+#include "pictures/picture_test_support.h"
 
 namespace pictures {
 namespace {

@@ -6,11 +6,10 @@
 #include "pictures/gif_format.h"
 #include "pictures/lzw.h"
 #include "pictures/pixel_block.h"
+#include "platform/little_endian.h"
 
 namespace pictures {
 namespace {
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // The interlaced rows arrive in four passes: every 8th row from row 0, every
 // 8th from row 4, every 4th from row 2, every 2nd from row 1.
@@ -30,8 +29,8 @@ void Deinterlace(PixelBlock& pixels, int width, int height) {
 bool GifStream::Open(const uint8_t* bytes, size_t length) {
   if (!bytes || length <= gif::HeaderSize) return false;
   if (std::memcmp(bytes, "GIF87a", 6) != 0 && std::memcmp(bytes, "GIF89a", 6) != 0) return false;
-  screenWidth_ = U16(bytes + gif::ScreenWidthOffset);
-  screenHeight_ = U16(bytes + gif::ScreenHeightOffset);
+  screenWidth_ = platform::ReadU16(bytes + gif::ScreenWidthOffset);
+  screenHeight_ = platform::ReadU16(bytes + gif::ScreenHeightOffset);
   backgroundIndex_ = bytes[gif::BackgroundIndexOffset];
   const uint8_t flags = bytes[gif::FlagsOffset];
   global_ = GifColorTable();
@@ -92,7 +91,7 @@ bool GifStream::NextImage(GifImage* image) {
         const uint8_t* p = stream_ + position_ + 1;
         control_.disposal = p[0] & gif::DisposalMask;
         control_.transparent = (p[0] & gif::TransparentFlag) != 0;
-        control_.delay = U16(p + 1);
+        control_.delay = platform::ReadU16(p + 1);
         control_.transparentIndex = p[3];
       }
     } else if (label != gif::PlainTextLabel && label != gif::CommentLabel && label != gif::ApplicationLabel) {
@@ -111,10 +110,10 @@ bool GifStream::ReadImage(GifImage* image) {
   if (length_ - position_ < gif::DescriptorSize) return false;
   const uint8_t* d = stream_ + position_;
   position_ += gif::DescriptorSize;
-  image->left = U16(d);
-  image->top = U16(d + 2);
-  image->width = U16(d + 4);
-  image->height = U16(d + 6);
+  image->left = platform::ReadU16(d);
+  image->top = platform::ReadU16(d + 2);
+  image->width = platform::ReadU16(d + 4);
+  image->height = platform::ReadU16(d + 6);
   const uint8_t flags = d[8];
   if (flags & gif::ColorTableFlag) {
     image->table = GifColorTable();

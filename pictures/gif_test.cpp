@@ -8,7 +8,7 @@
 
 #include "pictures/gif_stream.h"
 #include "pictures/lzw.h"
-#include "pictures/picture_builders.h"
+#include "pictures/picture_test_support.h"
 #include "pictures/pictures.h"
 #include "pictures/pixel_block.h"
 

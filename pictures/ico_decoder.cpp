@@ -5,6 +5,7 @@
 #include "pictures/decoders.h"
 #include "pictures/ico_format.h"
 #include "platform/dib_format.h"
+#include "platform/little_endian.h"
 
 namespace pictures {
 
@@ -22,9 +23,10 @@ std::unique_ptr<DecodedPicture> DecodeIcon(const uint8_t* bytes, size_t length) 
   ByteReader reader(bytes, length);
   const uint8_t* header;
   if (!reader.Take(ico::HeaderSize, &header)) return nullptr;
-  const uint16_t type = dib::ReadU16(header + ico::TypeOffset);
-  const uint16_t count = dib::ReadU16(header + ico::CountOffset);
-  if (dib::ReadU16(header) != 0 || (type != ico::TypeIcon && type != ico::TypeCursor) || count == 0) return nullptr;
+  const uint16_t type = platform::ReadU16(header + ico::TypeOffset);
+  const uint16_t count = platform::ReadU16(header + ico::CountOffset);
+  const bool iconOrCursor = type == ico::TypeIcon || type == ico::TypeCursor;
+  if (platform::ReadU16(header) != 0 || !iconOrCursor || count == 0) return nullptr;
 
   // The first 32-pixel entry with more than 15 colours wins; otherwise the last one.
   const uint8_t* entry = nullptr;
@@ -34,8 +36,8 @@ std::unique_ptr<DecodedPicture> DecodeIcon(const uint8_t* bytes, size_t length) 
         entry[ico::EntryWidthOffset] == ico::PreferredWidth)
       break;
   }
-  const uint32_t imageSize = dib::ReadU32(entry + ico::EntryImageSizeOffset);
-  const uint32_t imageOffset = dib::ReadU32(entry + ico::EntryImageOffsetOffset);
+  const uint32_t imageSize = platform::ReadU32(entry + ico::EntryImageSizeOffset);
+  const uint32_t imageOffset = platform::ReadU32(entry + ico::EntryImageOffsetOffset);
   if (imageOffset > length || imageSize > length - imageOffset) return nullptr;
   const uint8_t* image = bytes + imageOffset;
 
@@ -47,9 +49,9 @@ std::unique_ptr<DecodedPicture> DecodeIcon(const uint8_t* bytes, size_t length) 
     height = ReadBigEndian32(image + ico::PngHeightOffset);
   } else {
     if (imageSize < dib::InfoHeaderSize) return nullptr;
-    width = dib::ReadI32(image + dib::WidthOffset);
-    height = dib::ReadI32(image + dib::HeightOffset) / 2;
-    bitCount = dib::ReadU16(image + dib::BitCountOffset);
+    width = platform::ReadI32(image + dib::WidthOffset);
+    height = platform::ReadI32(image + dib::HeightOffset) / 2;
+    bitCount = platform::ReadU16(image + dib::BitCountOffset);
   }
   if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX) return nullptr;
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "pictures/picture_builders.h"
+#include "pictures/picture_test_support.h"
 #include "pictures/pictures.h"
 
 namespace pictures {

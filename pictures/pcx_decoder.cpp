@@ -8,13 +8,12 @@
 #include "pictures/decoders.h"
 #include "pictures/pcx_format.h"
 #include "pictures/pixel_block.h"
+#include "platform/little_endian.h"
 
 namespace pictures {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "the run-length reader loads little-endian words");
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // Run-length data; a run may go on into the next line.
 class RunLengthReader {
@@ -165,12 +164,12 @@ std::unique_ptr<DecodedPicture> DecodePcx(const uint8_t* bytes, size_t length) {
   if (h[pcx::ManufacturerOffset] != pcx::Manufacturer || h[pcx::EncodingOffset] != pcx::RunLengthEncoding ||
       h[pcx::VersionOffset] > pcx::MaxVersion)
     return nullptr;
-  const int xMin = U16(h + pcx::XMinOffset), yMin = U16(h + pcx::YMinOffset);
-  const int xMax = U16(h + pcx::XMaxOffset), yMax = U16(h + pcx::YMaxOffset);
+  const int xMin = platform::ReadU16(h + pcx::XMinOffset), yMin = platform::ReadU16(h + pcx::YMinOffset);
+  const int xMax = platform::ReadU16(h + pcx::XMaxOffset), yMax = platform::ReadU16(h + pcx::YMaxOffset);
   if (xMax < xMin || yMax < yMin) return nullptr;
   const int width = xMax - xMin + 1, height = yMax - yMin + 1;
   const unsigned bitsPerPixel = h[pcx::BitsPerPixelOffset], planes = h[pcx::PlanesOffset];
-  const size_t bytesPerLine = U16(h + pcx::BytesPerLineOffset);
+  const size_t bytesPerLine = platform::ReadU16(h + pcx::BytesPerLineOffset);
   int kind;
   if (bitsPerPixel == 1 && planes == 1)
     kind = Pcx1;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <random>
 
-#include "pictures/picture_builders.h"
+#include "pictures/picture_test_support.h"
 #include "pictures/pictures.h"
 #include "pictures/pixel_block.h"
 

@@ -4,13 +4,14 @@
 #include "pictures/decoders.h"
 #include "pictures/pictures.h"
 #include "platform/file.h"
+#include "platform/little_endian.h"
 
 namespace pictures {
 
 int DetectPictureFormat(const uint8_t* bytes, size_t length) {
   if (!bytes || length < 8) return NotAPicture;
   const uint8_t* b = bytes;
-  auto word = [b](int i) { return b[2 * i] | b[2 * i + 1] << 8; };
+  auto word = [b](int i) { return platform::ReadU16(b + 2 * i); };
   if (b[0] == 'B' && b[1] == 'M') return Bmp;
   if (b[0] == 0xFF && b[1] == 0xD8) return Jpeg;
   if (b[0] == 0x89 && b[1] == 0x50 && b[2] == 0x4E && b[3] == 0x47) return Png;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "pictures/picture_builders.h"
+#include "pictures/picture_test_support.h"
 #include "pictures/pictures.h"
 #include "platform/file.h"
 #include "platform/test_directory.h"

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/little_endian.h"
+
 namespace pictures {
 
 namespace dib = platform::dib;
@@ -11,21 +13,21 @@ PixelBlock NewIndexedBlock(int width, int height) {
   PixelBlock block(IndexedRowsOffset + IndexedStride(width) * static_cast<size_t>(height));
   std::fill(block.begin(), block.begin() + IndexedRowsOffset, uint8_t{0});
   uint8_t* h = block.data();
-  dib::WriteU32(h + dib::HeaderSizeOffset, dib::InfoHeaderSize);
-  dib::WriteU32(h + dib::WidthOffset, static_cast<uint32_t>(width));
-  dib::WriteU32(h + dib::HeightOffset, static_cast<uint32_t>(-height));  // negative: top row first
-  dib::WriteU16(h + dib::PlanesOffset, 1);
-  dib::WriteU16(h + dib::BitCountOffset, 8);
-  dib::WriteU32(h + dib::CompressionOffset, dib::CompressionNone);
-  dib::WriteU32(h + dib::ColorsUsedOffset, IndexedTableEntries);
+  platform::WriteU32(h + dib::HeaderSizeOffset, dib::InfoHeaderSize);
+  platform::WriteU32(h + dib::WidthOffset, static_cast<uint32_t>(width));
+  platform::WriteU32(h + dib::HeightOffset, static_cast<uint32_t>(-height));  // negative: top row first
+  platform::WriteU16(h + dib::PlanesOffset, 1);
+  platform::WriteU16(h + dib::BitCountOffset, 8);
+  platform::WriteU32(h + dib::CompressionOffset, dib::CompressionNone);
+  platform::WriteU32(h + dib::ColorsUsedOffset, IndexedTableEntries);
   return block;
 }
 
 bool ViewIndexedBlock(const PixelBlock& block, IndexedView* view) {
   if (block.size() < IndexedRowsOffset) return false;
   const uint8_t* h = block.data();
-  const int32_t width = dib::ReadI32(h + dib::WidthOffset);
-  const int32_t height = dib::ReadI32(h + dib::HeightOffset);
+  const int32_t width = platform::ReadI32(h + dib::WidthOffset);
+  const int32_t height = platform::ReadI32(h + dib::HeightOffset);
   if (height >= 0 || height == INT32_MIN || !PictureSizeAllowed(width, -int64_t{height})) return false;
   const size_t stride = IndexedStride(width);
   if ((block.size() - IndexedRowsOffset) / stride < static_cast<size_t>(-height)) return false;

@@ -10,7 +10,7 @@ void IntegerDivide(ValueRecord* result, int count, ValueRecord* args) {
   double value = count > 0 ? NumericValue(args[0]) : 0;
   for (int i = 1; i < count; ++i) {
     double divisor = NumericValue(args[i]);
-    if (divisor == 0) RaiseRuntimeError(0, "不能整除于零");
+    if (divisor == 0) RaiseRuntimeError(NoErrorCode, "不能整除于零");
     value = std::trunc(value / divisor);
   }
   result->SetBits(ValueRecord::DoubleValue(value).Bits());
@@ -20,7 +20,7 @@ void Remainder(ValueRecord* result, int count, ValueRecord* args) {
   double value = count > 0 ? NumericValue(args[0]) : 0;
   for (int i = 1; i < count; ++i) {
     double divisor = NumericValue(args[i]);
-    if (divisor == 0) RaiseRuntimeError(0, "不能求余数于零");
+    if (divisor == 0) RaiseRuntimeError(NoErrorCode, "不能求余数于零");
     value = std::fmod(value, divisor);
   }
   result->SetBits(ValueRecord::DoubleValue(value).Bits());

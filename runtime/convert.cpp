@@ -86,7 +86,7 @@ char* BytesUpToZero(const uint8_t* bytes, size_t length) {
   return NewText(reinterpret_cast<const char*>(bytes), n);
 }
 
-// Steps 1-5: the basic kinds that have a text form.
+// Numbers, truth values, dates and texts: the kinds with a text form of their own.
 bool BasicText(const ValueRecord& value, std::string* text) {
   char buffer[64];
   switch (value.tag) {

@@ -24,6 +24,7 @@ const char* const errorMessages[] = {
     "“重定义数组”命令的数组维定义参数值必须大于零或单维时大于等于零",
     "所提供参数的数据类型不符合要求",
 };
+static_assert(sizeof errorMessages / sizeof errorMessages[0] == ErrorArgumentType);
 
 std::vector<ExitRoutine>& ExitRoutines() {
   static std::vector<ExitRoutine> routines;
@@ -42,8 +43,8 @@ const char* RuntimeErrorMessage(int code) {
 
 std::string RuntimeErrorReport(int code, const char* message) {
   std::string text = "运行时出错!\r\n\r\n";
-  if (code != 0) text += "错误代码：" + std::to_string(code) + "\r\n\r\n";
-  if ((!message || !*message) && code != 0) message = RuntimeErrorMessage(code);
+  if (code != NoErrorCode) text += "错误代码：" + std::to_string(code) + "\r\n\r\n";
+  if ((!message || !*message) && code != NoErrorCode) message = RuntimeErrorMessage(code);
   if (message && *message) text += std::string("错误信息：") + message + "\r\n";
   return text;
 }

@@ -23,16 +23,18 @@ class RuntimeError : public ::testing::Test {
 };
 
 TEST_F(RuntimeError, ReportText) {
-  EXPECT_EQ(RuntimeErrorReport(4, nullptr), "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n");
-  EXPECT_EQ(RuntimeErrorReport(0, "不能整除于零"), "运行时出错!\r\n\r\n错误信息：不能整除于零\r\n");
-  EXPECT_EQ(RuntimeErrorReport(6, "自己的"), "运行时出错!\r\n\r\n错误代码：6\r\n\r\n错误信息：自己的\r\n");
+  EXPECT_EQ(RuntimeErrorReport(ErrorSubscriptBelowOne, nullptr),
+            "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n");
+  EXPECT_EQ(RuntimeErrorReport(NoErrorCode, "不能整除于零"), "运行时出错!\r\n\r\n错误信息：不能整除于零\r\n");
+  EXPECT_EQ(RuntimeErrorReport(ErrorStackAfterDllCall, "自己的"),
+            "运行时出错!\r\n\r\n错误代码：6\r\n\r\n错误信息：自己的\r\n");
   EXPECT_EQ(RuntimeErrorReport(99, nullptr), "运行时出错!\r\n\r\n错误代码：99\r\n\r\n");
-  EXPECT_EQ(RuntimeErrorMessage(0), nullptr);
-  EXPECT_STREQ(RuntimeErrorMessage(11), "所提供参数的数据类型不符合要求");
+  EXPECT_EQ(RuntimeErrorMessage(NoErrorCode), nullptr);
+  EXPECT_STREQ(RuntimeErrorMessage(ErrorArgumentType), "所提供参数的数据类型不符合要求");
 }
 
 TEST_F(RuntimeError, ShowsTheReportAndExitsWith255) {
-  EXPECT_EXIT(RaiseRuntimeError(4, nullptr), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(RaiseRuntimeError(ErrorSubscriptBelowOne, nullptr), ::testing::ExitedWithCode(255),
               Utf8(u8"caption: 错误\n\\[message box\\] flags: 0x10\n\\[message box\\] text: 运行时出错!\r\n\r\n"
                    u8"错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n\n"));
 }
@@ -52,7 +54,7 @@ TEST_F(RuntimeError, ExitProgramRunsExitRoutinesOnceInTheOrderAdded) {
   EXPECT_EXIT(
       {
         RegisterExitRoutine(ExitRoutineA);
-        RaiseRuntimeError(0, "x");
+        RaiseRuntimeError(NoErrorCode, "x");
       },
       ::testing::ExitedWithCode(255), "answer: 1\nexit A\n");
 }

@@ -38,7 +38,7 @@ const platform::Routine* Lookup(platform::ModuleHandle module, const std::string
   std::string message = library.empty()
                             ? "无法找到指定DLL库文件中的输出命令“" + name + "”"
                             : "无法找到指定DLL库文件“" + library + "”中的输出命令“" + name + "”";
-  RaiseRuntimeError(0, message.c_str());
+  RaiseRuntimeError(NoErrorCode, message.c_str());
 }
 
 void Resolve(Entry* entry) {
@@ -84,13 +84,13 @@ void SetExternalRoutineTable(const ExternalRoutine* table, int count) {
 uint64_t CallExternalRoutine(int index, const uint64_t* arguments, int count) {
   std::vector<Entry>& entries = Table();
   if (index < 0 || static_cast<size_t>(index) >= entries.size()) {
-    RaiseRuntimeError(0, ("无法找到指定DLL库文件中的输出命令“#" + std::to_string(index) + "”").c_str());
+    RaiseRuntimeError(NoErrorCode, ("无法找到指定DLL库文件中的输出命令“#" + std::to_string(index) + "”").c_str());
   }
   Entry& entry = entries[static_cast<size_t>(index)];
   if (!entry.resolved) Resolve(&entry);
   // The routine would take a different number of words off the stack than were
   // pushed; it is not run with arguments missing.
-  if (count != entry.routine.argumentCount) RaiseRuntimeError(6, nullptr);
+  if (count != entry.routine.argumentCount) RaiseRuntimeError(ErrorStackAfterDllCall, nullptr);
   return entry.routine.entry(arguments);
 }
 

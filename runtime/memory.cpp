@@ -14,7 +14,7 @@ size_t constantLength = 0;
 [[noreturn]] void OutOfMemory(size_t size) {
   char message[64];
   std::snprintf(message, sizeof message, "分配 %zu 字节内存失败!", size);
-  RaiseRuntimeError(0, message);
+  RaiseRuntimeError(NoErrorCode, message);
 }
 
 size_t HeaderSize(const void* array) {

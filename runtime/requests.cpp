@@ -25,14 +25,14 @@ uint64_t RuntimeRequest(int request, uint64_t first, uint64_t second) {
     case RequestFindUnitOrFail:
     case RequestRaiseEvent:
       if (windowRequests) return windowRequests(request, first, second);
-      if (request == RequestFindUnitOrFail) RaiseRuntimeError(0, "指定窗口或窗口组件不存在或尚未载入");
+      if (request == RequestFindUnitOrFail) RaiseRuntimeError(NoErrorCode, "指定窗口或窗口组件不存在或尚未载入");
       return 0;
     case RequestAllocate:
       if (second == 0) return AsWord(RuntimeAlloc(static_cast<size_t>(first)));
       return AsWord(std::malloc(first == 0 ? 1 : static_cast<size_t>(first)));
     case RequestFree: RuntimeFree(AsPointer(first)); return 0;
     case RequestRealloc: return AsWord(RuntimeRealloc(AsPointer(first), static_cast<size_t>(second)));
-    case RequestRaiseError: RaiseRuntimeError(0, static_cast<const char*>(AsPointer(first)));
+    case RequestRaiseError: RaiseRuntimeError(NoErrorCode, static_cast<const char*>(AsPointer(first)));
     case RequestExitProgram: ExitProgram(static_cast<int>(first));
     default: return 0;
   }

@@ -38,14 +38,32 @@ void* ArrayElements(void* array);                 // first element
 void FreePointerArray(void* array);
 
 // ---- Conversions (never fail) ----
-char* ValueToText(const ValueRecord& value);      // caller frees; steps 1-8
-char* ValueToTextBasic(const ValueRecord& value); // steps 1-5 only (message box)
+// Numbers, truth values, dates and texts as text; a byte set or a numeric array
+// up to its first zero byte; null for every other kind. The caller frees.
+char* ValueToText(const ValueRecord& value);
+// Only the kinds with a text form of their own (the message box shows these).
+char* ValueToTextBasic(const ValueRecord& value);
 int32_t ValueToInteger(const ValueRecord& value);
 std::string HalfWidthFold(const char* text);
 // Numeric value of any numeric kind, as double (0 for other kinds).
 double NumericValue(const ValueRecord& value);
 
 // ---- Fatal runtime error report ----
+// Codes of the runtime error table; NoErrorCode reports the given message alone.
+enum RuntimeErrorCode : int {
+  NoErrorCode = 0,
+  ErrorSubscriptOutOfRange = 1,
+  ErrorNotNumeric = 2,
+  ErrorDimensionMismatch = 3,
+  ErrorSubscriptBelowOne = 4,
+  ErrorTypeMismatch = 5,
+  ErrorStackAfterDllCall = 6,
+  ErrorNoReturnedValue = 7,
+  ErrorOnlyEqualityComparable = 8,
+  ErrorChoiceIndexOutOfRange = 9,
+  ErrorRedimensionSize = 10,
+  ErrorArgumentType = 11,
+};
 // Shows "运行时出错!..." in a message box captioned "错误" and ends the process
 // with exit code -1 (status 255). A code alone takes its message from the table.
 [[noreturn]] void RaiseRuntimeError(int code, const char* message);

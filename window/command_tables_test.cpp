@@ -7,7 +7,7 @@
 
 #include "platform/shell.h"
 #include "runtime/runtime.h"
-#include "window/application.h"
+#include "window/application_image.h"
 #include "window/command_tables.h"
 
 namespace window {

@@ -18,9 +18,9 @@ Handler* FindHandler(uint32_t windowId, uint32_t unitId, int32_t event) {
   RuntimeState& state = State();
   if (state.eventBlock >= 1) return nullptr;
   WindowRecord* window = FindWindowRecord(windowId);
-  if (!window) runtime::RaiseRuntimeError(0, "未找到引发事件的窗口");
+  if (!window) runtime::RaiseRuntimeError(runtime::NoErrorCode, "未找到引发事件的窗口");
   UnitRecord* unit = window->Find(unitId);
-  if (!unit) runtime::RaiseRuntimeError(0, "未找到引发事件的窗口组件");
+  if (!unit) runtime::RaiseRuntimeError(runtime::NoErrorCode, "未找到引发事件的窗口组件");
   // Follow event links to units of the same type; the link chain cannot be
   // longer than the unit list, which also stops a cycle.
   for (size_t step = 0; step < window->units.size() && unit->stored.eventLink != 0; ++step) {
@@ -28,7 +28,9 @@ Handler* FindHandler(uint32_t windowId, uint32_t unitId, int32_t event) {
     if (!linked || linked->stored.type != unit->stored.type) break;
     unit = linked;
   }
-  if (!CanRaiseEvents(TypeDescriptor(unit->stored.type))) runtime::RaiseRuntimeError(0, "引发事件的窗口组件无效");
+  if (!CanRaiseEvents(TypeDescriptor(unit->stored.type))) {
+    runtime::RaiseRuntimeError(runtime::NoErrorCode, "引发事件的窗口组件无效");
+  }
   Handler* handler = nullptr;
   if (unit->stored.IsMenuItem()) {
     handler = unit->menuHandler;

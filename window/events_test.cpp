@@ -18,22 +18,22 @@ WindowDescription EventWindow() {
   UnitDescription own = OwnUnit(OwnId, "事件");
   own.properties = {WordSetting(prop::WindowEscapeCloses, 1)};
   own.events = {{7, 10}, {12, 12}, {1, 13}, {2, 14}};
-  UnitDescription b1 = Unit("按钮1", TypeButton, Button1, 10, 10, 60, 24, FlagVisible | FlagTabStop, "&Go");
+  UnitDescription b1 = DescribeUnit("按钮1", TypeButton, Button1, 10, 10, 60, 24, FlagVisible | FlagTabStop, "&Go");
   b1.events = {{0, 0}, {-1, 1}, {-9, 9}};
-  UnitDescription e1 = Unit("编辑框1", TypeEditBox, Edit1, 10, 40, 80, 24, FlagVisible | FlagTabStop);
+  UnitDescription e1 = DescribeUnit("编辑框1", TypeEditBox, Edit1, 10, 40, 80, 24, FlagVisible | FlagTabStop);
   e1.events = {{-11, 2}, {0, 3}};
-  UnitDescription e2 = Unit("编辑框2", TypeEditBox, Edit2, 10, 70, 80, 24, FlagVisible | FlagTabStop);
+  UnitDescription e2 = DescribeUnit("编辑框2", TypeEditBox, Edit2, 10, 70, 80, 24, FlagVisible | FlagTabStop);
   e2.eventLink = Button1;  // a unit of another type: its own table is used
   e2.events = {{0, 5}};
-  UnitDescription b2 = Unit("按钮2", TypeButton, Button2, 100, 10, 60, 24, FlagVisible | FlagTabStop, "二");
+  UnitDescription b2 = DescribeUnit("按钮2", TypeButton, Button2, 100, 10, 60, 24, FlagVisible | FlagTabStop, "二");
   b2.eventLink = Button1;  // the same type: Button1's table is used
   b2.events = {{0, 6}};
-  UnitDescription c1 = Unit("选择框1", TypeCheckBox, Check1, 100, 40, 80, 24, FlagVisible | FlagTabStop, "&Check");
+  UnitDescription c1 = DescribeUnit("选择框1", TypeCheckBox, Check1, 100, 40, 80, 24, FlagVisible | FlagTabStop, "&Check");
   c1.events = {{0, 7}};
-  UnitDescription b3 = Unit("按钮3", TypeButton, Button3, 100, 70, 60, 24, FlagVisible | FlagTabStop, "三");
+  UnitDescription b3 = DescribeUnit("按钮3", TypeButton, Button3, 100, 70, 60, 24, FlagVisible | FlagTabStop, "三");
   b3.events = {{0, 8}};
-  UnitDescription dialog = Unit("通用对话框1", TypeCommonDlg, Dialog1, 0, 0, 24, 24, 0);
-  UnitDescription label = Unit("标签1", TypeLabel, 0x16010038, 200, 10, 60, 20, FlagVisible, "&Name");
+  UnitDescription dialog = DescribeUnit("通用对话框1", TypeCommonDlg, Dialog1, 0, 0, 24, 24, 0);
+  UnitDescription label = DescribeUnit("标签1", TypeLabel, 0x16010038, 200, 10, 60, 20, FlagVisible, "&Name");
   w.units = {own, b1, e1, label, e2, b2, c1, b3, dialog};
   return w;
 }

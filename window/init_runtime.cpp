@@ -126,7 +126,7 @@ void InitRuntime(const ApplicationImageDescriptor* descriptor) {
     const LibraryRecord* library = descriptor->libraries[k];
     if (library && library->notify) library->notify(RequestInitialise, reinterpret_cast<intptr_t>(&RequestService), 0);
   }
-  if (!LoadTemplateSection()) runtime::RaiseRuntimeError(0, "载入窗口模板数据段出错!");
+  if (!LoadTemplateSection()) runtime::RaiseRuntimeError(runtime::NoErrorCode, "载入窗口模板数据段出错!");
   if (!state.exitRoutineRegistered) runtime::RegisterExitRoutine(&ShutdownWindows);
   state.exitRoutineRegistered = true;
   state.initialised = true;
@@ -166,7 +166,7 @@ intptr_t RequestService(int request, intptr_t first, intptr_t second) {
         if (UnitRecord* unit = record->Find(static_cast<uint32_t>(second))) object = unit->object;
       }
       if (!object && request == RequestObject) {
-        runtime::RaiseRuntimeError(0, "指定窗口或窗口组件不存在或尚未载入");
+        runtime::RaiseRuntimeError(runtime::NoErrorCode, "指定窗口或窗口组件不存在或尚未载入");
       }
       return reinterpret_cast<intptr_t>(object);
     }
@@ -189,7 +189,7 @@ intptr_t RequestService(int request, intptr_t first, intptr_t second) {
     case RequestFree: runtime::RuntimeFree(reinterpret_cast<void*>(first)); return 0;
     case RequestReallocate:
       return reinterpret_cast<intptr_t>(runtime::RuntimeRealloc(reinterpret_cast<void*>(first), static_cast<size_t>(second)));
-    case RequestRuntimeError: runtime::RaiseRuntimeError(0, reinterpret_cast<const char*>(first));
+    case RequestRuntimeError: runtime::RaiseRuntimeError(runtime::NoErrorCode, reinterpret_cast<const char*>(first));
     case RequestExitProgram: runtime::ExitProgram(static_cast<int>(first));
     default: return 0;
   }

@@ -1,7 +1,7 @@
 // The library records and the unit type descriptors with their interface routines.
 #include <array>
 
-#include "window/application.h"
+#include "window/application_image.h"
 #include "window/command_tables.h"
 #include "window/property_block.h"
 #include "window/unit_type_numbers.h"

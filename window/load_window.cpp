@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "runtime/runtime.h"
-#include "window/byte_stream.h"
 #include "window/runtime_state.h"
+#include "window/template_stream.h"
 #include "window/unit_object.h"
 #include "window/window_unit.h"
 
@@ -59,7 +59,7 @@ uint32_t StandardCursorId(int32_t number) {
 }  // namespace
 
 uint32_t MakeCursor(const std::string& data) {
-  ByteReader in(data);
+  TemplateReader in(data);
   int32_t number = in.I32();
   if (!in.Ok()) return 0;
   if (number != -1) return number ? platform::LoadCursor(StandardCursorId(number)) : 0;
@@ -234,7 +234,7 @@ bool LoadWindowFor(uint32_t windowId, uint32_t ownerHandle, bool modal) {
 }
 
 void LoadWindow(uint32_t windowId) {
-  if (!LoadWindowFor(windowId, 0, false)) runtime::RaiseRuntimeError(0, "载入启动窗口失败");
+  if (!LoadWindowFor(windowId, 0, false)) runtime::RaiseRuntimeError(runtime::NoErrorCode, "载入启动窗口失败");
 }
 
 void WindowDestroyed(WindowRecord* record) {

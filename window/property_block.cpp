@@ -1,13 +1,13 @@
 // The property-block codec (layout in property_format.h).
 #include "window/property_block.h"
 
-#include "window/byte_stream.h"
 #include "window/property_format.h"
+#include "window/template_stream.h"
 
 namespace window {
 namespace {
 
-void ReadTextList(ByteReader& in, std::string* encoded) {
+void ReadTextList(TemplateReader& in, std::string* encoded) {
   size_t start = in.Position();
   const uint8_t* base = in.Current();
   uint32_t count = in.U16();
@@ -32,7 +32,7 @@ PropertyValues DefaultPropertyValues(const PropertyLayout& layout) {
 bool DecodePropertyBlock(const PropertyLayout& layout, std::string_view block, PropertyValues* values) {
   *values = DefaultPropertyValues(layout);
   if (block.empty()) return true;
-  ByteReader in(block);
+  TemplateReader in(block);
   uint32_t version = in.U32();
   if (!in.Ok() || version > layout.version) return false;
   for (const BlockField& field : layout.fields) {
@@ -51,7 +51,7 @@ bool DecodePropertyBlock(const PropertyLayout& layout, std::string_view block, P
 }
 
 std::string EncodePropertyBlock(const PropertyLayout& layout, const PropertyValues& values) {
-  ByteWriter out;
+  TemplateWriter out;
   out.U32(layout.version);
   for (const BlockField& field : layout.fields) {
     const RawProperty& value = values[field.position - FirstOwnPosition];
@@ -67,7 +67,7 @@ std::string EncodePropertyBlock(const PropertyLayout& layout, const PropertyValu
 }
 
 std::string EncodeTextList(const std::vector<std::string>& texts) {
-  ByteWriter out;
+  TemplateWriter out;
   if (texts.size() >= LongListMarker) {
     out.U16(LongListMarker);
     out.U32(static_cast<uint32_t>(texts.size()));
@@ -81,7 +81,7 @@ std::string EncodeTextList(const std::vector<std::string>& texts) {
 std::optional<std::vector<std::string>> DecodeTextList(std::string_view bytes) {
   std::vector<std::string> texts;
   if (bytes.empty()) return texts;
-  ByteReader in(bytes);
+  TemplateReader in(bytes);
   uint32_t count = in.U16();
   if (count == LongListMarker) count = in.U32();
   if (count > in.Remaining() / 4) return std::nullopt;
@@ -92,7 +92,7 @@ std::optional<std::vector<std::string>> DecodeTextList(std::string_view bytes) {
 }
 
 std::string EncodeStatusPanes(const std::vector<StatusPane>& panes) {
-  ByteWriter out;
+  TemplateWriter out;
   out.U32(static_cast<uint32_t>(panes.size()));
   for (const StatusPane& pane : panes) {
     out.I32(pane.width);
@@ -105,7 +105,7 @@ std::string EncodeStatusPanes(const std::vector<StatusPane>& panes) {
 std::optional<std::vector<StatusPane>> DecodeStatusPanes(std::string_view bytes) {
   std::vector<StatusPane> panes;
   if (bytes.empty()) return panes;
-  ByteReader in(bytes);
+  TemplateReader in(bytes);
   uint32_t count = in.U32();
   if (count > in.Remaining() / 12) return std::nullopt;
   panes.resize(count);
@@ -119,7 +119,7 @@ std::optional<std::vector<StatusPane>> DecodeStatusPanes(std::string_view bytes)
 }
 
 std::string EncodeListColumns(const std::vector<ListColumn>& columns) {
-  ByteWriter out;
+  TemplateWriter out;
   out.U32(static_cast<uint32_t>(columns.size()));
   for (const ListColumn& column : columns) {
     out.I32(column.width);
@@ -132,7 +132,7 @@ std::string EncodeListColumns(const std::vector<ListColumn>& columns) {
 std::optional<std::vector<ListColumn>> DecodeListColumns(std::string_view bytes) {
   std::vector<ListColumn> columns;
   if (bytes.empty()) return columns;
-  ByteReader in(bytes);
+  TemplateReader in(bytes);
   uint32_t count = in.U32();
   if (count > in.Remaining() / 12) return std::nullopt;
   columns.resize(count);
@@ -146,13 +146,13 @@ std::optional<std::vector<ListColumn>> DecodeListColumns(std::string_view bytes)
 }
 
 std::string EncodeItemValues(const std::vector<int32_t>& values) {
-  ByteWriter out;
+  TemplateWriter out;
   for (int32_t value : values) out.I32(value);
   return out.Take();
 }
 
 std::vector<int32_t> DecodeItemValues(std::string_view bytes) {
-  ByteReader in(bytes);
+  TemplateReader in(bytes);
   std::vector<int32_t> values(bytes.size() / 4);
   for (int32_t& value : values) value = in.I32();
   return values;

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "window/byte_stream.h"
 #include "window/template_builder.h"
+#include "window/template_stream.h"
 #include "window/unit_type_numbers.h"
 
 namespace window {
@@ -23,7 +23,7 @@ TEST(PropertyBlock, EmptyBlockGivesDefaults) {
 }
 
 TEST(PropertyBlock, ComboBoxLayoutFollowsTheDocumentedOrder) {
-  ByteWriter block;
+  TemplateWriter block;
   for (uint32_t v : {3u, 2u, 50u, 1u, 2u, 1u, 4u, 0xFFu, 0xFF000000u, 0u}) block.U32(v);
   block.Counted("");                          // font
   block.Counted(std::string("\x07\0\0\0", 4));  // item values

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ui.h"
-#include "window/application.h"
+#include "window/application_image.h"
 #include "window/template_section.h"
 #include "window/window.h"
 

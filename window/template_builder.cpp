@@ -19,6 +19,21 @@ int TextPosition(uint32_t type) {
   }
 }
 
+UnitDescription DescribeUnit(std::string name, uint32_t type, uint32_t id, int32_t left, int32_t top, int32_t width,
+                             int32_t height, uint32_t flags, std::string text) {
+  UnitDescription unit;
+  unit.name = std::move(name);
+  unit.type = type;
+  unit.id = id;
+  unit.left = left;
+  unit.top = top;
+  unit.width = width;
+  unit.height = height;
+  unit.flags = flags;
+  unit.text = std::move(text);
+  return unit;
+}
+
 std::string BuildPropertyBlock(uint32_t type, const std::vector<PropertySetting>& settings) {
   const PropertyLayout* layout = FindPropertyLayout(type);
   if (!layout) return {};

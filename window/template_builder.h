@@ -34,6 +34,11 @@ struct UnitDescription {
   std::vector<TemplateEvent> events;
 };
 
+// A unit at its place with its flags; `text` goes to the type's caption or content
+// property. Everything else starts empty for the caller to add.
+UnitDescription DescribeUnit(std::string name, uint32_t type, uint32_t id, int32_t left, int32_t top, int32_t width,
+                             int32_t height, uint32_t flags, std::string text = {});
+
 struct WindowDescription {
   uint32_t id = 0;
   std::array<uint32_t, WindowLeadingValues> leading{};

@@ -1,12 +1,12 @@
 // Reading and writing the template section (layout in template_format.h).
 #include "window/template_section.h"
 
-#include "window/byte_stream.h"
+#include "window/template_stream.h"
 
 namespace window {
 namespace {
 
-void ReadHead(ByteReader& in, TemplateUnit& unit) {
+void ReadHead(TemplateReader& in, TemplateUnit& unit) {
   unit.type = in.U32();
   unit.eventLink = in.U32();
   std::string reserved = in.Bytes(UnitReservedHeadSize);
@@ -15,14 +15,14 @@ void ReadHead(ByteReader& in, TemplateUnit& unit) {
   unit.secondName = in.PlainText();
 }
 
-bool ReadMenuItemBody(ByteReader& in, TemplateUnit& unit) {
+bool ReadMenuItemBody(TemplateReader& in, TemplateUnit& unit) {
   for (uint32_t& value : unit.menuValues) value = in.U32();
   unit.menuCaption = in.PlainText();
   unit.menuHandler = in.U32();
   return in.Ok();
 }
 
-bool ReadUnitBody(ByteReader& in, TemplateUnit& unit) {
+bool ReadUnitBody(TemplateReader& in, TemplateUnit& unit) {
   unit.objectSlot = in.U32();
   unit.left = in.I32();
   unit.top = in.I32();
@@ -53,13 +53,13 @@ bool ReadUnitBody(ByteReader& in, TemplateUnit& unit) {
   return in.Ok();
 }
 
-bool ReadWindowRecord(ByteReader& in, TemplateWindow& window) {
+bool ReadWindowRecord(TemplateReader& in, TemplateWindow& window) {
   for (uint32_t& value : window.leading) value = in.U32();
   window.firstText = in.Counted();
   window.secondText = in.Counted();
   uint32_t unitCount = in.U32();
   uint32_t blockLength = in.U32();
-  ByteReader block = in.Sub(blockLength);
+  TemplateReader block = in.Sub(blockLength);
   if (!in.Ok() || unitCount > block.Remaining() / UnitBlockEntrySize) return false;
   std::vector<uint32_t> ids(unitCount), offsets(unitCount);
   for (uint32_t& id : ids) id = block.U32();
@@ -70,9 +70,9 @@ bool ReadWindowRecord(ByteReader& in, TemplateWindow& window) {
   window.units.resize(unitCount);
   for (uint32_t k = 0; k < unitCount; ++k) {
     if (offsets[k] > recordsLength) return false;
-    ByteReader at(records + offsets[k], recordsLength - offsets[k]);
+    TemplateReader at(records + offsets[k], recordsLength - offsets[k]);
     uint32_t recordLength = at.U32();
-    ByteReader record = at.Sub(recordLength);
+    TemplateReader record = at.Sub(recordLength);
     if (!at.Ok()) return false;
     std::optional<TemplateUnit> unit = ReadUnitRecord(ids[k], std::string_view(
         reinterpret_cast<const char*>(record.Current()), record.Remaining()));
@@ -82,7 +82,7 @@ bool ReadWindowRecord(ByteReader& in, TemplateWindow& window) {
   return true;
 }
 
-void WriteUnitBody(ByteWriter& out, const TemplateUnit& unit) {
+void WriteUnitBody(TemplateWriter& out, const TemplateUnit& unit) {
   out.U32(unit.objectSlot);
   out.I32(unit.left);
   out.I32(unit.top);
@@ -109,7 +109,7 @@ void WriteUnitBody(ByteWriter& out, const TemplateUnit& unit) {
 }  // namespace
 
 std::optional<TemplateUnit> ReadUnitRecord(uint32_t id, std::string_view record) {
-  ByteReader in(record);
+  TemplateReader in(record);
   TemplateUnit unit;
   unit.id = id;
   ReadHead(in, unit);
@@ -119,7 +119,7 @@ std::optional<TemplateUnit> ReadUnitRecord(uint32_t id, std::string_view record)
 }
 
 std::string WriteUnitRecord(const TemplateUnit& unit) {
-  ByteWriter out;
+  TemplateWriter out;
   out.U32(unit.type);
   out.U32(unit.eventLink);
   out.Bytes(std::string_view(reinterpret_cast<const char*>(unit.reservedHead.data()), unit.reservedHead.size()));
@@ -136,7 +136,7 @@ std::string WriteUnitRecord(const TemplateUnit& unit) {
 }
 
 std::optional<TemplateSection> ReadTemplateSection(std::string_view bytes) {
-  ByteReader in(bytes);
+  TemplateReader in(bytes);
   uint32_t tableLength = in.U32();
   if (!in.Ok() || tableLength % WindowTableEntrySize != 0 || tableLength > in.Remaining()) return std::nullopt;
   uint32_t windowCount = tableLength / WindowTableEntrySize;
@@ -152,7 +152,7 @@ std::optional<TemplateSection> ReadTemplateSection(std::string_view bytes) {
 }
 
 std::string WriteTemplateSection(const TemplateSection& section) {
-  ByteWriter out;
+  TemplateWriter out;
   out.U32(static_cast<uint32_t>(section.windows.size() * WindowTableEntrySize));
   for (const TemplateWindow& window : section.windows) out.U32(window.id);
   for (size_t k = 0; k < section.windows.size(); ++k) out.U32(0);
@@ -161,7 +161,7 @@ std::string WriteTemplateSection(const TemplateSection& section) {
     out.Counted(window.firstText);
     out.Counted(window.secondText);
     out.U32(static_cast<uint32_t>(window.units.size()));
-    ByteWriter block;
+    TemplateWriter block;
     for (const TemplateUnit& unit : window.units) block.U32(unit.id);
     std::vector<std::string> records;
     records.reserve(window.units.size());

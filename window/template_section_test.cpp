@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "window/byte_stream.h"
+#include "window/template_stream.h"
 
 namespace window {
 namespace {
@@ -97,7 +97,7 @@ TEST(TemplateSection, WriterLaysOutTheDocumentedBytes) {
   section.windows = {window};
 
   // The same section assembled field by field.
-  ByteWriter ownRecord;
+  TemplateWriter ownRecord;
   ownRecord.U32(0x10001);
   ownRecord.U32(0);
   ownRecord.Bytes(std::string(16, '\0'));
@@ -109,7 +109,7 @@ TEST(TemplateSection, WriterLaysOutTheDocumentedBytes) {
   for (uint32_t v : {0u, 1u, 0u, 1u, 0xFFFFFFF9u, 2u}) ownRecord.U32(v);  // reserved, flags, tab, E, event, offset
   ownRecord.Bytes(std::string(20, '\0'));
   ownRecord.Bytes("PB");
-  ByteWriter unitRecord;
+  TemplateWriter unitRecord;
   unitRecord.U32(0x10005);
   unitRecord.U32(0);
   unitRecord.Bytes(std::string(16, '\0'));
@@ -118,14 +118,14 @@ TEST(TemplateSection, WriterLaysOutTheDocumentedBytes) {
   unitRecord.Bytes(std::string("\0", 1));
   for (uint32_t v : {0u, 0u, 0u, 1u, 0u, 0xFFFFFFFFu}) unitRecord.U32(v);
   unitRecord.Bytes(std::string(20, '\0'));
-  ByteWriter block;
+  TemplateWriter block;
   block.U32(0x06010000);
   block.U32(0x16011EC9);
   block.U32(0);
   block.U32(4 + static_cast<uint32_t>(ownRecord.Size()));
   block.Counted(ownRecord.Data());
   block.Counted(unitRecord.Data());
-  ByteWriter expected;
+  TemplateWriter expected;
   for (uint32_t v : {8u, 0x52010001u, 0u, 0u, 0x1901000Eu, 0u, 0u, 2u}) expected.U32(v);
   expected.Counted(block.Data());
 

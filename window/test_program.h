@@ -96,24 +96,9 @@ inline void Pump(int rounds = 3) {
   }
 }
 
-inline UnitDescription Unit(const char* name, uint32_t type, uint32_t id, int32_t left, int32_t top, int32_t width,
-                            int32_t height, uint32_t flags, std::string text = {}) {
-  UnitDescription unit;
-  unit.name = name;
-  unit.type = type;
-  unit.id = id;
-  unit.left = left;
-  unit.top = top;
-  unit.width = width;
-  unit.height = height;
-  unit.flags = flags;
-  unit.text = std::move(text);
-  return unit;
-}
-
+// The test window's own unit: the same place and size in every test.
 inline UnitDescription OwnUnit(uint32_t id, std::string caption, uint32_t flags = FlagVisible) {
-  UnitDescription own = Unit("", TypeWindow, id, 40, 40, 406, 328, flags, std::move(caption));
-  return own;
+  return DescribeUnit("", TypeWindow, id, 40, 40, 406, 328, flags, std::move(caption));
 }
 
 // Reads a text property, freeing the runtime's copy.

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "runtime/runtime.h"
-#include "window/byte_stream.h"
 #include "window/property_format.h"
+#include "window/template_stream.h"
 
 namespace window {
 
@@ -15,7 +15,7 @@ FontSpec DecodeFont(const std::string& bytes) {
   FontSpec font;
   font.face = DefaultFontFace();
   if (bytes.size() < FontSize) return font;
-  ByteReader in(bytes);
+  TemplateReader in(bytes);
   font.pointSize = in.I32();
   font.angle = in.I32();
   font.weight = in.I32();
@@ -30,7 +30,7 @@ FontSpec DecodeFont(const std::string& bytes) {
 }
 
 std::string EncodeFont(const FontSpec& font) {
-  ByteWriter out;
+  TemplateWriter out;
   out.I32(font.pointSize);
   out.I32(font.angle);
   out.I32(font.weight);

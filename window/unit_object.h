@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/ui.h"
-#include "window/application.h"
+#include "window/application_image.h"
 #include "window/property_block.h"
 
 namespace window {

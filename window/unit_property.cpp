@@ -18,7 +18,7 @@ constexpr int32_t PositionLimit = 32627;
 UnitRecord& FindUnitOrFail(uint32_t windowId, uint32_t unitId) {
   WindowRecord* window = FindWindowRecord(windowId);
   UnitRecord* unit = window ? window->Find(unitId) : nullptr;
-  if (!unit) runtime::RaiseRuntimeError(0, "未载入欲访问窗口组件所在的窗口");
+  if (!unit) runtime::RaiseRuntimeError(runtime::NoErrorCode, "未载入欲访问窗口组件所在的窗口");
   return *unit;
 }
 
@@ -136,7 +136,7 @@ runtime::ValueRecord GetUnitProperty(uint32_t windowId, uint32_t unitId, int pos
   if (unit.stored.IsMenuItem()) return MenuItemProperty(unit, position);
   if (position < 0) return {};
   if (position < FirstOwnPosition) return ReadCommon(unit, position);
-  if (!unit.object) runtime::RaiseRuntimeError(0, "指定窗口尚未载入");
+  if (!unit.object) runtime::RaiseRuntimeError(runtime::NoErrorCode, "指定窗口尚未载入");
   uint16_t code = OwnTypeCode(*unit.object, position);
   auto read = reinterpret_cast<ReadOperation>(unit.object->descriptor()->interfaceRoutine(OperationReadProperty));
   RawProperty raw;
@@ -155,7 +155,7 @@ void SetUnitProperty(uint32_t windowId, uint32_t unitId, int position, int fontP
     WriteCommon(unit, position, value);
     return;
   }
-  if (!unit.object) runtime::RaiseRuntimeError(0, "指定窗口尚未载入");
+  if (!unit.object) runtime::RaiseRuntimeError(runtime::NoErrorCode, "指定窗口尚未载入");
   UnitObject* object = unit.object;
   uint16_t code = OwnTypeCode(*object, position);
   auto read = reinterpret_cast<ReadOperation>(object->descriptor()->interfaceRoutine(OperationReadProperty));

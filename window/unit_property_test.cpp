@@ -20,28 +20,28 @@ constexpr uint32_t EditId = 0x16010020, ByteEditId = 0x16010021, ListId = 0x1601
 WindowDescription PropertyWindow() {
   WindowDescription w;
   w.id = MainId;
-  UnitDescription edit = Unit("编辑框1", TypeEditBox, EditId, 10, 10, 120, 24, FlagVisible | FlagTabStop, "abc");
+  UnitDescription edit = DescribeUnit("编辑框1", TypeEditBox, EditId, 10, 10, 120, 24, FlagVisible | FlagTabStop, "abc");
   edit.events = {{0, 0}};
   edit.properties = {WordSetting(prop::EditHideSelection, 2)};
-  UnitDescription byteEdit = Unit("编辑框2", TypeEditBox, ByteEditId, 10, 40, 120, 24, FlagVisible | FlagTabStop);
+  UnitDescription byteEdit = DescribeUnit("编辑框2", TypeEditBox, ByteEditId, 10, 40, 120, 24, FlagVisible | FlagTabStop);
   byteEdit.properties = {WordSetting(prop::EditInputMode, 5)};
-  UnitDescription list = Unit("超级列表框1", TypeListView, ListId, 10, 70, 200, 120, FlagVisible | FlagTabStop);
+  UnitDescription list = DescribeUnit("超级列表框1", TypeListView, ListId, 10, 70, 200, 120, FlagVisible | FlagTabStop);
   list.properties = {BytesSetting(prop::ListColumns, EncodeListColumns({{37, 0, "序号"}, {120, 0, "描述"}})),
                      WordSetting(prop::ListSingleSelection, 1)};
   list.events = {{0, 1}};
-  UnitDescription timer = Unit("时钟1", TypeTimer, TimerId, 0, 0, 24, 24, 0);
+  UnitDescription timer = DescribeUnit("时钟1", TypeTimer, TimerId, 0, 0, 24, 24, 0);
   timer.events = {{0, 2}};
-  UnitDescription combo = Unit("组合框1", TypeComboBox, ComboId, 220, 10, 120, 20, FlagVisible | FlagTabStop);
+  UnitDescription combo = DescribeUnit("组合框1", TypeComboBox, ComboId, 220, 10, 120, 20, FlagVisible | FlagTabStop);
   combo.properties = {WordSetting(prop::ComboKind, 2), WordSetting(prop::ComboSelection, 1),
                       BytesSetting(prop::ComboItems, EncodeTextList({"一", "二"})),
                       BytesSetting(prop::ComboItemValues, EncodeItemValues({5, 6}))};
   combo.events = {{0, 3}};
-  UnitDescription dialog = Unit("通用对话框1", TypeCommonDlg, DialogId, 0, 0, 24, 24, 0);
+  UnitDescription dialog = DescribeUnit("通用对话框1", TypeCommonDlg, DialogId, 0, 0, 24, 24, 0);
   dialog.properties = {BytesSetting(prop::DialogFileName, "before.jpg"),
                        BytesSetting(prop::DialogFilter, "图片|*.jpg  ")};
-  UnitDescription label = Unit("标签1", TypeLabel, LabelId, 220, 40, 60, 20, FlagVisible, "标签");
+  UnitDescription label = DescribeUnit("标签1", TypeLabel, LabelId, 220, 40, 60, 20, FlagVisible, "标签");
   label.events = {{0, 4}};
-  UnitDescription check = Unit("选择框1", TypeCheckBox, CheckId, 220, 70, 80, 20, FlagVisible | FlagTabStop, "选");
+  UnitDescription check = DescribeUnit("选择框1", TypeCheckBox, CheckId, 220, 70, 80, 20, FlagVisible | FlagTabStop, "选");
   check.properties = {WordSetting(prop::CheckMark, 2)};
   w.units = {OwnUnit(OwnId, "属性"), edit, byteEdit, list, timer, combo, dialog, label, check};
   return w;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "runtime/value.h"
-#include "window/application.h"
+#include "window/application_image.h"
 
 namespace window {
 
@@ -16,7 +16,7 @@ void InitRuntime(const ApplicationImageDescriptor* descriptor);
 // Loads a window from its template (not modal, no owner). A window missing from
 // the window table, or one that cannot be created, raises "载入启动窗口失败".
 void LoadWindow(uint32_t windowId);
-// The same as request 2005: false instead of the runtime error.
+// The same as the RequestLoadWindow request: false instead of the runtime error.
 bool LoadWindowFor(uint32_t windowId, uint32_t ownerHandle, bool modal);
 // Runs the message loop while at least one loaded window exists; returns when
 // the last window is gone.
@@ -70,7 +70,7 @@ uint32_t UnitHandle(uint32_t windowId, uint32_t unitId);
 bool IsWindowLoaded(uint32_t windowId);
 // Destroys a loaded window as its close would (events 2 and on); false when it is not loaded.
 bool DestroyLoadedWindow(uint32_t windowId);
-// Unloads every window without ending the process (the first steps of ExitProgram).
+// Unloads every window without ending the process (what ExitProgram does before it ends it).
 void UnloadAllWindows();
 
 // The open method of a CommonDlg unit: shows the dialog modally; true when the

@@ -1,5 +1,5 @@
 // The tavric program: runs the catalogue's start routine, then the runtime's shutdown.
-#include "catalogue/application.h"
+#include "catalogue/catalogue_program.h"
 #include "runtime/runtime.h"
 
 int main() {

@@ -48,29 +48,13 @@ Handler handlers[] = {&Created, &Destroying, &ButtonDown, &Clicked, &FirstChange
 std::string Section() {
   WindowDescription w;
   w.id = MainId;
-  UnitDescription own;
-  own.type = TypeWindow;
-  own.id = OwnId;
-  own.width = 326;
-  own.height = 228;
-  own.flags = FlagVisible;
-  own.text = "E2E Demo";
+  UnitDescription own = DescribeUnit("", TypeWindow, OwnId, 0, 0, 326, 228, FlagVisible, "E2E Demo");
   own.properties = {WordSetting(prop::WindowStartState, 1), WordSetting(prop::WindowEscapeCloses, 1)};
   own.events = {{0, 0}, {2, 1}};
-  UnitDescription button;
-  button.name = "按钮1";
-  button.type = TypeButton;
-  button.id = ButtonId;
-  button.left = 20, button.top = 20, button.width = 80, button.height = 30;
-  button.flags = FlagVisible | FlagTabStop;
-  button.text = "Click";
+  UnitDescription button =
+      DescribeUnit("按钮1", TypeButton, ButtonId, 20, 20, 80, 30, FlagVisible | FlagTabStop, "Click");
   button.events = {{-1, 2}, {0, 3}};
-  UnitDescription first;
-  first.name = "编辑框1";
-  first.type = TypeEditBox;
-  first.id = FirstEditId;
-  first.left = 20, first.top = 70, first.width = 200, first.height = 24;
-  first.flags = FlagVisible | FlagTabStop;
+  UnitDescription first = DescribeUnit("编辑框1", TypeEditBox, FirstEditId, 20, 70, 200, 24, FlagVisible | FlagTabStop);
   first.tabOrder = 1;
   first.events = {{0, 4}, {-11, 5}, {-8, 6}};
   UnitDescription second = first;

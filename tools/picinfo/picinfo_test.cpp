@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "pictures/picture_builders.h"
+#include "pictures/picture_test_support.h"
 #include "pictures/pictures.h"
 #include "platform/test_directory.h"
 

@@ -1,11 +1,13 @@
 // Bounds-checked little-endian reading and writing.
-#include "window/byte_stream.h"
+#include "window/template_stream.h"
 
 #include <cstring>
 
+#include "platform/little_endian.h"
+
 namespace window {
 
-bool ByteReader::Need(size_t count) {
+bool TemplateReader::Need(size_t count) {
   if (!ok_ || count > size_ - position_) {
     ok_ = false;
     return false;
@@ -13,35 +15,34 @@ bool ByteReader::Need(size_t count) {
   return true;
 }
 
-uint32_t ByteReader::U32() {
+uint32_t TemplateReader::U32() {
   if (!Need(4)) return 0;
   const uint8_t* p = data_ + position_;
   position_ += 4;
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
+  return platform::ReadU32(p);
 }
 
-uint16_t ByteReader::U16() {
+uint16_t TemplateReader::U16() {
   if (!Need(2)) return 0;
   const uint8_t* p = data_ + position_;
   position_ += 2;
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
+  return platform::ReadU16(p);
 }
 
-std::string ByteReader::Bytes(size_t count) {
+std::string TemplateReader::Bytes(size_t count) {
   if (!Need(count)) return {};
   std::string out(reinterpret_cast<const char*>(data_ + position_), count);
   position_ += count;
   return out;
 }
 
-bool ByteReader::Skip(size_t count) {
+bool TemplateReader::Skip(size_t count) {
   if (!Need(count)) return false;
   position_ += count;
   return true;
 }
 
-std::string ByteReader::PlainText() {
+std::string TemplateReader::PlainText() {
   if (!ok_) return {};
   const void* end = std::memchr(data_ + position_, 0, size_ - position_);
   if (!end) {
@@ -54,36 +55,37 @@ std::string ByteReader::PlainText() {
   return out;
 }
 
-ByteReader ByteReader::Sub(size_t count) {
+TemplateReader TemplateReader::Sub(size_t count) {
   if (!Need(count)) {
-    ByteReader failed;
+    TemplateReader failed;
     failed.Fail();
     return failed;
   }
-  ByteReader sub(data_ + position_, count);
+  TemplateReader sub(data_ + position_, count);
   position_ += count;
   return sub;
 }
 
-void ByteWriter::U32(uint32_t value) {
-  char b[4] = {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-               static_cast<char>(value >> 24)};
-  out_.append(b, 4);
+void TemplateWriter::U32(uint32_t value) {
+  uint8_t b[4];
+  platform::WriteU32(b, value);
+  out_.append(reinterpret_cast<const char*>(b), 4);
 }
 
-void ByteWriter::U16(uint16_t value) {
-  char b[2] = {static_cast<char>(value), static_cast<char>(value >> 8)};
-  out_.append(b, 2);
+void TemplateWriter::U16(uint16_t value) {
+  uint8_t b[2];
+  platform::WriteU16(b, value);
+  out_.append(reinterpret_cast<const char*>(b), 2);
 }
 
-void ByteWriter::PlainText(std::string_view text) {
+void TemplateWriter::PlainText(std::string_view text) {
   size_t nul = text.find('\0');
   out_.append(text.substr(0, nul));
   out_.push_back('\0');
 }
 
-void ByteWriter::PatchU32(size_t position, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out_[position + i] = static_cast<char>(value >> (8 * i));
+void TemplateWriter::PatchU32(size_t position, uint32_t value) {
+  platform::WriteU32(reinterpret_cast<uint8_t*>(out_.data() + position), value);
 }
 
 }  // namespace window

@@ -1,7 +1,7 @@
 // The application image descriptor of the catalogue and its generated start routine.
 #pragma once
 
-#include "window/application.h"
+#include "window/application_image.h"
 
 namespace catalogue {
 

@@ -1,5 +1,5 @@
 // The catalogue's application image descriptor and start routine.
-#include "catalogue/application.h"
+#include "catalogue/catalogue_program.h"
 
 #include "catalogue/main_window.h"
 #include "window/window.h"

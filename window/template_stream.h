@@ -10,11 +10,11 @@ namespace window {
 
 // Reads from a byte range; the first read past the end marks the reader failed
 // and every later read yields zeros, so a caller checks Ok() once at the end.
-class ByteReader {
+class TemplateReader {
  public:
-  ByteReader() = default;
-  ByteReader(const void* data, size_t size) : data_(static_cast<const uint8_t*>(data)), size_(size) {}
-  explicit ByteReader(std::string_view bytes) : ByteReader(bytes.data(), bytes.size()) {}
+  TemplateReader() = default;
+  TemplateReader(const void* data, size_t size) : data_(static_cast<const uint8_t*>(data)), size_(size) {}
+  explicit TemplateReader(std::string_view bytes) : TemplateReader(bytes.data(), bytes.size()) {}
 
   bool Ok() const { return ok_; }
   void Fail() { ok_ = false; }
@@ -34,7 +34,7 @@ class ByteReader {
   // A 32-bit byte length and that many bytes.
   std::string Counted() { return Bytes(U32()); }
   // A sub-reader over the next `count` bytes, which this reader steps over.
-  ByteReader Sub(size_t count);
+  TemplateReader Sub(size_t count);
 
  private:
   bool Need(size_t count);
@@ -46,7 +46,7 @@ class ByteReader {
 };
 
 // Appends little-endian values to a byte string.
-class ByteWriter {
+class TemplateWriter {
  public:
   void U32(uint32_t value);
   void I32(int32_t value) { U32(static_cast<uint32_t>(value)); }

@@ -16,6 +16,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "platform/little_endian.h"
+
 namespace pictures::testing {
 
 using Bytes = std::vector<uint8_t>;
@@ -26,12 +28,12 @@ struct Rgb {
 };
 
 inline void Put16(Bytes& b, unsigned v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
+  b.resize(b.size() + 2);
+  platform::WriteU16(b.data() + b.size() - 2, uint16_t(v));
 }
 inline void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
+  b.resize(b.size() + 4);
+  platform::WriteU32(b.data() + b.size() - 4, v);
 }
 
 // ---- GIF ----
@@ -232,10 +234,10 @@ inline Bytes PcxHeader(int width, int height, unsigned version, unsigned bitsPer
   b[1] = uint8_t(version);
   b[2] = 1;
   b[3] = uint8_t(bitsPerPixel);
-  b[8] = uint8_t(width - 1), b[9] = uint8_t((width - 1) >> 8);
-  b[10] = uint8_t(height - 1), b[11] = uint8_t((height - 1) >> 8);
+  platform::WriteU16(&b[8], uint16_t(width - 1));
+  platform::WriteU16(&b[10], uint16_t(height - 1));
   b[65] = 1;
-  b[66] = uint8_t(bytesPerLine), b[67] = uint8_t(bytesPerLine >> 8);
+  platform::WriteU16(&b[66], uint16_t(bytesPerLine));
   return b;
 }
 
@@ -278,7 +280,7 @@ inline Bytes BuildIconDib(int width, int height, unsigned bitCount, const std::v
                           const std::vector<uint8_t>& mask, const std::vector<Rgb>& palette = {}) {
   Bytes bmp = BuildBmp(width, height, bitCount, values, palette, false, -1, 0, /*alpha=*/true);
   Bytes image(bmp.begin() + 14, bmp.end());
-  image[8] = uint8_t(2 * height), image[9] = uint8_t((2 * height) >> 8);  // colour and mask rows
+  platform::WriteU16(&image[8], uint16_t(2 * height));  // colour and mask rows
   const size_t stride = (size_t(width) + 31) / 32 * 4;
   for (int i = 0; i < height; ++i) {
     const int y = height - 1 - i;

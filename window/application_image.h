@@ -24,7 +24,7 @@ using Handler = HandlerResult (*)(const int32_t* args, int count);
 // Libraries raise events and ask for services through one numbered entry:
 // request number, two arguments, one result (pointers travel as intptr_t).
 using RequestEntry = intptr_t (*)(int request, intptr_t first, intptr_t second);
-// A library's notify routine; request 1 at initialisation hands it the entry.
+// A library's notify routine; RequestInitialise at initialisation hands it the entry.
 using NotifyRoutine = intptr_t (*)(int request, intptr_t first, intptr_t second);
 
 enum Request : int {
