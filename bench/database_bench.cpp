@@ -18,6 +18,7 @@
 #include "database/database.h"
 #include "database/database_format.h"
 #include "platform/file.h"
+#include "platform/little_endian.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -145,7 +146,7 @@ void BM_CatalogueStartupPlainCalls(benchmark::State& state) {
       f.Lock(HeaderLockPosition, 1, &failure);
       f.ReadAt(RecordCountOffset, buffer, 8, &done, &failure);
       f.Unlock(HeaderLockPosition, 1, &failure);
-      return ReadInt32(buffer);
+      return platform::ReadI32(buffer);
     };
     // The file is encrypted and nothing here decrypts: the count is known.
     benchmark::DoNotOptimize(recordCount());

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "database/error_codes.h"
+#include "platform/little_endian.h"
 
 namespace database {
 
@@ -58,21 +59,21 @@ struct Tree {
   int Store(const IndexNode& node) {
     PageBytes bytes(static_cast<size_t>(state.geometry.pageSize), 0);
     uint8_t* p = bytes.data();
-    StoreUint16(p + PageFlagsOffset, node.leaf ? LeafPage : InternalPage);
-    StoreUint16(p + PageCountFieldOffset, static_cast<uint16_t>(node.count));
+    platform::WriteU16(p + PageFlagsOffset, node.leaf ? LeafPage : InternalPage);
+    platform::WriteU16(p + PageCountFieldOffset, static_cast<uint16_t>(node.count));
     p += PageBodyOffset;
     if (node.leaf) {
       for (int32_t i = 0; i < node.count; ++i) {
-        StoreInt32(p, node.refs[i]);
+        platform::WriteI32(p, node.refs[i]);
         std::memcpy(p + 4, Key(node, i), k);
         p += k + 4;
       }
     } else {
-      StoreInt32(p, node.refs[0]);
+      platform::WriteI32(p, node.refs[0]);
       p += 4;
       for (int32_t i = 0; i < node.count; ++i) {
         std::memcpy(p, Key(node, i), k);
-        StoreInt32(p + k, node.refs[i + 1]);
+        platform::WriteI32(p + k, node.refs[i + 1]);
         p += k + 4;
       }
     }
@@ -136,8 +137,8 @@ int LoadNode(IndexState& state, int32_t page, IndexNode* node) {
   int code = ReadPage(state, page, &bytes);
   if (code != 0) return code;
   const uint8_t* p = bytes.data();
-  const uint16_t flags = LoadUint16(p + PageFlagsOffset);
-  const int32_t count = static_cast<int16_t>(LoadUint16(p + PageCountFieldOffset));
+  const uint16_t flags = platform::ReadU16(p + PageFlagsOffset);
+  const int32_t count = static_cast<int16_t>(platform::ReadU16(p + PageCountFieldOffset));
   const size_t k = static_cast<size_t>(state.geometry.keyLength);
   node->page = page;
   node->count = count;
@@ -148,7 +149,7 @@ int LoadNode(IndexState& state, int32_t page, IndexNode* node) {
     node->keys.resize(count * k);
     p += PageBodyOffset;
     for (int32_t i = 0; i < count; ++i) {
-      node->refs[i] = LoadInt32(p);
+      node->refs[i] = platform::ReadI32(p);
       std::memcpy(node->keys.data() + i * k, p + 4, k);
       p += k + 4;
     }
@@ -159,11 +160,11 @@ int LoadNode(IndexState& state, int32_t page, IndexNode* node) {
   node->refs.resize(count + 1);
   node->keys.resize(count * k);
   p += PageBodyOffset;
-  node->refs[0] = LoadInt32(p);
+  node->refs[0] = platform::ReadI32(p);
   p += 4;
   for (int32_t i = 0; i < count; ++i) {
     std::memcpy(node->keys.data() + i * k, p, k);
-    node->refs[i + 1] = LoadInt32(p + k);
+    node->refs[i + 1] = platform::ReadI32(p + k);
     p += k + 4;
   }
   return 0;

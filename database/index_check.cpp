@@ -6,6 +6,7 @@
 #include "database/index_btree.h"
 #include "database/index_file.h"
 #include "database/index_pages.h"
+#include "platform/little_endian.h"
 
 namespace database {
 
@@ -151,16 +152,17 @@ struct Checker {
         failure = code;
         return;
       }
-      if (LoadUint16(bytes.data() + PageFlagsOffset) != FreePage || LoadUint16(bytes.data() + PageCountFieldOffset) != 0) {
+      if (platform::ReadU16(bytes.data() + PageFlagsOffset) != FreePage ||
+          platform::ReadU16(bytes.data() + PageCountFieldOffset) != 0) {
         Problem("free list: page %ld is not a free page", page);
       }
-      if (LoadInt32(bytes.data() + FreePreviousOffset) != previous) {
+      if (platform::ReadI32(bytes.data() + FreePreviousOffset) != previous) {
         Problem("free list: page %ld names %ld as previous instead of %ld", page,
-                LoadInt32(bytes.data() + FreePreviousOffset), previous);
+                platform::ReadI32(bytes.data() + FreePreviousOffset), previous);
       }
       if (!TailIsZero(bytes, FreeNextOffset + 4)) Problem("free page %ld is not zero after its links", page);
       previous = page;
-      page = LoadInt32(bytes.data() + FreeNextOffset);
+      page = platform::ReadI32(bytes.data() + FreeNextOffset);
     }
     if (length != freeCount) Problem("free list holds %ld pages, the header counts %ld", length, freeCount);
   }

@@ -7,6 +7,7 @@
 #include "database/index_file.h"
 #include "database/index_limits.h"
 #include "database/index_pages.h"
+#include "platform/little_endian.h"
 
 namespace database {
 
@@ -43,21 +44,21 @@ static int BuildFirstPages(int32_t dbVersion, const FieldTable& fields, const st
   pages->assign(static_cast<size_t>(pageSize) * 2, 0);
   uint8_t* header = pages->data();
   std::memcpy(header + MagicOffset, Magic, sizeof Magic);
-  StoreInt32(header + VersionOffset, dbVersion);
-  StoreInt32(header + TextOrderOffset, options.textOrder);
-  StoreInt32(header + TextKeyFlagsOffset, options.textKeyFlags);
-  StoreInt32(header + PageCountOffset, 2);
-  StoreInt32(header + FreePageCountOffset, 0);
-  StoreInt32(header + FirstFreePageOffset, 0);
-  StoreInt32(header + RootPageOffset, 1);
-  StoreInt32(header + PageSizeOffset, pageSize);
-  StoreInt32(header + KeyLengthOffset, keyLength);
-  StoreInt32(header + KeyFieldCountOffset, static_cast<int32_t>(keyFields.size()));
+  platform::WriteI32(header + VersionOffset, dbVersion);
+  platform::WriteI32(header + TextOrderOffset, options.textOrder);
+  platform::WriteI32(header + TextKeyFlagsOffset, options.textKeyFlags);
+  platform::WriteI32(header + PageCountOffset, 2);
+  platform::WriteI32(header + FreePageCountOffset, 0);
+  platform::WriteI32(header + FirstFreePageOffset, 0);
+  platform::WriteI32(header + RootPageOffset, 1);
+  platform::WriteI32(header + PageSizeOffset, pageSize);
+  platform::WriteI32(header + KeyLengthOffset, keyLength);
+  platform::WriteI32(header + KeyFieldCountOffset, static_cast<int32_t>(keyFields.size()));
   for (size_t i = 0; i < keyFields.size(); ++i) {
     const FieldDefinition& field = fields[keyFields[i]];
     std::memcpy(header + KeyNamesOffset + i * KeyNameSlotSize, field.name.data(), field.name.size());
     const int32_t type = field.type == FieldText ? -field.textWidth : field.type;
-    StoreInt32(header + KeyTypesOffset + i * 4, type);
+    platform::WriteI32(header + KeyTypesOffset + i * 4, type);
   }
   // Page 1 is the root, an empty leaf (flags 0, count 0): all zero.
   return 0;

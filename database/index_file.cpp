@@ -10,6 +10,7 @@
 #include "database/index_pages.h"
 #include "database/lock_attempt.h"
 #include "database/names.h"
+#include "platform/little_endian.h"
 
 namespace database {
 
@@ -22,14 +23,14 @@ IndexFile::~IndexFile() = default;
 static int CheckHeader(const uint8_t* header, int32_t dbVersion, int32_t minPageSize, uint64_t fileLength,
                        const FieldTable& fields, IndexState* state) {
   if (std::memcmp(header + MagicOffset, Magic, sizeof Magic) != 0) return ErrNotIndexFile;
-  if (LoadInt32(header + VersionOffset) != dbVersion) return ErrIndexVersion;
-  const int32_t pageCount = LoadInt32(header + PageCountOffset);
-  const int32_t freeCount = LoadInt32(header + FreePageCountOffset);
-  const int32_t firstFree = LoadInt32(header + FirstFreePageOffset);
-  const int32_t root = LoadInt32(header + RootPageOffset);
-  const int32_t pageSize = LoadInt32(header + PageSizeOffset);
-  const int32_t keyLength = LoadInt32(header + KeyLengthOffset);
-  const int32_t keyFieldCount = LoadInt32(header + KeyFieldCountOffset);
+  if (platform::ReadI32(header + VersionOffset) != dbVersion) return ErrIndexVersion;
+  const int32_t pageCount = platform::ReadI32(header + PageCountOffset);
+  const int32_t freeCount = platform::ReadI32(header + FreePageCountOffset);
+  const int32_t firstFree = platform::ReadI32(header + FirstFreePageOffset);
+  const int32_t root = platform::ReadI32(header + RootPageOffset);
+  const int32_t pageSize = platform::ReadI32(header + PageSizeOffset);
+  const int32_t keyLength = platform::ReadI32(header + KeyLengthOffset);
+  const int32_t keyFieldCount = platform::ReadI32(header + KeyFieldCountOffset);
   if (pageCount < 2 || freeCount < 0 || freeCount > pageCount - 1 || firstFree < 0 || firstFree > pageCount - 1 ||
       root < 1 || root > pageCount - 1 || pageSize < minPageSize || keyLength < 1 || keyLength > MaxKeyLength ||
       keyFieldCount < 1 || keyFieldCount > MaxKeyFields) {
@@ -48,7 +49,7 @@ static int CheckHeader(const uint8_t* header, int32_t dbVersion, int32_t minPage
     const void* nul = std::memchr(slot, 0, KeyNameSlotSize);
     if (nul == nullptr) return ErrNotIndexFile;
     names.emplace_back(reinterpret_cast<const char*>(slot), static_cast<const uint8_t*>(nul) - slot);
-    const int32_t type = LoadInt32(header + KeyTypesOffset + i * 4);
+    const int32_t type = platform::ReadI32(header + KeyTypesOffset + i * 4);
     const int32_t width = KeyPartWidth(type);
     if (width == 0 || width > MaxKeyLength) return ErrNotIndexFile;  // the sum below stays small
     total += width;
@@ -79,8 +80,8 @@ static int CheckHeader(const uint8_t* header, int32_t dbVersion, int32_t minPage
     state->fieldOffsets.push_back(field.offset);
   }
   geometry.keyTypes = types;
-  geometry.textOrder = LoadInt32(header + TextOrderOffset);
-  geometry.textKeyFlags = LoadInt32(header + TextKeyFlagsOffset);
+  geometry.textOrder = platform::ReadI32(header + TextOrderOffset);
+  geometry.textKeyFlags = platform::ReadI32(header + TextKeyFlagsOffset);
   geometry.pageSize = pageSize;
   geometry.keyLength = keyLength;
   geometry.maxEntries = maxEntries;

@@ -6,34 +6,17 @@
 
 #include "database/error_codes.h"
 #include "database/lock_attempt.h"
+#include "platform/little_endian.h"
 
 namespace database {
 
 using namespace index_format;
 
-int32_t LoadInt32(const uint8_t* bytes) {
-  uint32_t value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-  return static_cast<int32_t>(value);
+int32_t HeaderWord(const IndexState& state, size_t offset) { return platform::ReadI32(state.header + offset); }
+
+void SetHeaderWord(IndexState& state, size_t offset, int32_t value) {
+  platform::WriteI32(state.header + offset, value);
 }
-
-void StoreInt32(uint8_t* bytes, int32_t value) {
-  const uint32_t v = static_cast<uint32_t>(value);
-  bytes[0] = static_cast<uint8_t>(v);
-  bytes[1] = static_cast<uint8_t>(v >> 8);
-  bytes[2] = static_cast<uint8_t>(v >> 16);
-  bytes[3] = static_cast<uint8_t>(v >> 24);
-}
-
-uint16_t LoadUint16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
-
-void StoreUint16(uint8_t* bytes, uint16_t value) {
-  bytes[0] = static_cast<uint8_t>(value);
-  bytes[1] = static_cast<uint8_t>(value >> 8);
-}
-
-int32_t HeaderWord(const IndexState& state, size_t offset) { return LoadInt32(state.header + offset); }
-
-void SetHeaderWord(IndexState& state, size_t offset, int32_t value) { StoreInt32(state.header + offset, value); }
 
 static uint64_t PagePosition(const IndexState& state, int32_t page) {
   return static_cast<uint64_t>(page) * static_cast<uint64_t>(state.geometry.pageSize);
@@ -144,9 +127,9 @@ int WritePage(IndexState& state, int32_t page, const PageBytes& bytes) {
 
 static PageBytes FreePageBytes(const IndexState& state, int32_t previous, int32_t next) {
   PageBytes bytes(static_cast<size_t>(state.geometry.pageSize), 0);
-  StoreUint16(bytes.data() + PageFlagsOffset, FreePage);
-  StoreInt32(bytes.data() + FreePreviousOffset, previous);
-  StoreInt32(bytes.data() + FreeNextOffset, next);
+  platform::WriteU16(bytes.data() + PageFlagsOffset, FreePage);
+  platform::WriteI32(bytes.data() + FreePreviousOffset, previous);
+  platform::WriteI32(bytes.data() + FreeNextOffset, next);
   return bytes;
 }
 
@@ -156,8 +139,8 @@ static int SetFreeLink(IndexState& state, int32_t page, size_t linkOffset, int32
   PageBytes bytes;
   int code = ReadPage(state, page, &bytes);
   if (code != 0) return code;
-  if (LoadUint16(bytes.data() + PageFlagsOffset) != FreePage) return ErrAccessIndexEntry;
-  StoreInt32(bytes.data() + linkOffset, value);
+  if (platform::ReadU16(bytes.data() + PageFlagsOffset) != FreePage) return ErrAccessIndexEntry;
+  platform::WriteI32(bytes.data() + linkOffset, value);
   return WritePage(state, page, bytes);
 }
 
@@ -168,8 +151,8 @@ int AllocatePage(IndexState& state, int32_t* page) {
     PageBytes bytes;
     int code = ReadPage(state, first, &bytes);
     if (code != 0) return code;
-    if (LoadUint16(bytes.data() + PageFlagsOffset) != FreePage) return ErrAccessIndexEntry;
-    const int32_t next = LoadInt32(bytes.data() + FreeNextOffset);
+    if (platform::ReadU16(bytes.data() + PageFlagsOffset) != FreePage) return ErrAccessIndexEntry;
+    const int32_t next = platform::ReadI32(bytes.data() + FreeNextOffset);
     // The new first free page has no predecessor any more.
     code = SetFreeLink(state, next, FreePreviousOffset, 0);
     if (code != 0) return code;
@@ -187,8 +170,8 @@ int AllocatePage(IndexState& state, int32_t* page) {
 
 // Takes free page `page` out of the free list, joining its neighbours.
 static int UnlinkFree(IndexState& state, int32_t page, const PageBytes& bytes) {
-  const int32_t previous = LoadInt32(bytes.data() + FreePreviousOffset);
-  const int32_t next = LoadInt32(bytes.data() + FreeNextOffset);
+  const int32_t previous = platform::ReadI32(bytes.data() + FreePreviousOffset);
+  const int32_t next = platform::ReadI32(bytes.data() + FreeNextOffset);
   int code = 0;
   if (HeaderWord(state, FirstFreePageOffset) == page) {
     SetHeaderWord(state, FirstFreePageOffset, next);
@@ -217,7 +200,7 @@ int ReleasePage(IndexState& state, int32_t page) {
     PageBytes bytes;
     int code = ReadPage(state, highestKept, &bytes);
     if (code != 0) return code;
-    if (LoadUint16(bytes.data() + PageFlagsOffset) != FreePage) break;
+    if (platform::ReadU16(bytes.data() + PageFlagsOffset) != FreePage) break;
     code = UnlinkFree(state, highestKept, bytes);
     if (code != 0) return code;
     --highestKept;

@@ -85,10 +85,4 @@ int AllocatePage(IndexState& state, int32_t* page);
 // is cut off the file, any other becomes the first free page.
 int ReleasePage(IndexState& state, int32_t page);
 
-// Little-endian words inside a page or header.
-int32_t LoadInt32(const uint8_t* bytes);
-void StoreInt32(uint8_t* bytes, int32_t value);
-uint16_t LoadUint16(const uint8_t* bytes);
-void StoreUint16(uint8_t* bytes, uint16_t value);
-
 }  // namespace database

@@ -9,6 +9,7 @@
 #include "database/database_state.h"
 #include "database/names.h"
 #include "database/password_prompt.h"
+#include "platform/little_endian.h"
 
 namespace database {
 
@@ -85,10 +86,10 @@ int Opening::Run(std::unique_ptr<Database>* out) {
       return ErrNotDatabaseFile;
     }
     // 7. Header rules, then the version.
-    recordCount_ = ReadInt32(db.header + RecordCountOffset);
-    db.recordLength = ReadInt32(db.header + RecordLengthOffset);
-    db.version = ReadInt32(db.header + VersionOffset);
-    if (recordCount_ < 0 || ReadInt32(db.header + NextRecordIdOffset) < 1 || db.recordLength < 1) {
+    recordCount_ = platform::ReadI32(db.header + RecordCountOffset);
+    db.recordLength = platform::ReadI32(db.header + RecordLengthOffset);
+    db.version = platform::ReadI32(db.header + VersionOffset);
+    if (recordCount_ < 0 || platform::ReadI32(db.header + NextRecordIdOffset) < 1 || db.recordLength < 1) {
       return ErrNotDatabaseFile;
     }
     if (db.version > CurrentVersion) return ErrVersionTooHigh;
@@ -156,7 +157,7 @@ int Opening::ReadFieldTable() {
   Database& db = *db_;
   uint8_t countBytes[4];
   if (int code = ReadExactly(*db.file, FieldCountOffset, countBytes, 4, ErrNotDatabaseFile); code != Ok) return code;
-  const int32_t count = ReadInt32(countBytes);
+  const int32_t count = platform::ReadI32(countBytes);
   if (count < 1) return ErrNotDatabaseFile;
   platform::FileFailure failure = platform::FileFailure::None;
   if (!db.file->Length(&fileLength_, &failure)) return FailureCode(failure);
@@ -179,9 +180,9 @@ int Opening::ReadFieldTable() {
     // A name without its NUL in place is caught by the definition check.
     field.name = nul ? std::string(reinterpret_cast<const char*>(entry + FieldNameOffset))
                      : std::string(reinterpret_cast<const char*>(entry + FieldNameOffset), FieldNameMaxLength + 1);
-    field.type = ReadInt32(entry + FieldTypeOffset);
-    field.offset = ReadInt32(entry + FieldOffsetOffset);
-    field.textWidth = ReadInt32(entry + FieldWidthOffset);
+    field.type = platform::ReadI32(entry + FieldTypeOffset);
+    field.offset = platform::ReadI32(entry + FieldOffsetOffset);
+    field.textWidth = platform::ReadI32(entry + FieldWidthOffset);
   }
   db.dataStart = static_cast<int64_t>(FieldTableOffset + tableSize);
   return Ok;
@@ -197,9 +198,9 @@ int Opening::RepairRecordCount() {
   if (whole < recordCount_) {
     if (access_ == platform::FileAccess::Read) return ErrDatabaseSize;
     uint8_t repaired[4];
-    WriteInt32(repaired, static_cast<int32_t>(whole));
+    platform::WriteI32(repaired, static_cast<int32_t>(whole));
     if (!db.file->WriteAt(RecordCountOffset, repaired, 4, &failure)) return FailureCode(failure);
-    WriteInt32(db.header + RecordCountOffset, static_cast<int32_t>(whole));
+    platform::WriteI32(db.header + RecordCountOffset, static_cast<int32_t>(whole));
     recordCount_ = static_cast<int32_t>(whole);
   }
   const uint64_t end = static_cast<uint64_t>(db.RecordPosition(recordCount_));
