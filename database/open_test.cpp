@@ -4,7 +4,7 @@
 
 #include "database/auxiliary_format.h"
 #include "database/database_test_support.h"
-#include "database/index_file.h"
+#include "database/index/index_file.h"
 #include "platform/little_endian.h"
 #include "platform/system.h"
 

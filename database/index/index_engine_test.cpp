@@ -8,8 +8,8 @@
 #include "database/database.h"
 #include "database/database_state.h"
 #include "database/error_codes.h"
-#include "database/index_file.h"
-#include "database/index_test_support.h"
+#include "database/index/index_file.h"
+#include "database/index/index_test_support.h"
 #include "database/lock_attempt.h"
 
 namespace database {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "database/field.h"
-#include "database/index_file.h"
-#include "database/index_limits.h"
+#include "database/index/index_file.h"
+#include "database/index/index_limits.h"
 #include "platform/gbk.h"
 #include "platform/test_directory.h"
 

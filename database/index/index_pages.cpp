@@ -1,5 +1,5 @@
 // Working set, page cache, page allocation and release of an index file.
-#include "database/index_pages.h"
+#include "database/index/index_pages.h"
 
 #include <algorithm>
 #include <cstring>

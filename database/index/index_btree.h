@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "database/index_pages.h"
+#include "database/index/index_pages.h"
 
 namespace database {
 

@@ -1,13 +1,13 @@
 // Opening an index file with its database, and the hooks the engine calls.
-#include "database/index_file.h"
+#include "database/index/index_file.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "database/error_codes.h"
-#include "database/index_btree.h"
-#include "database/index_limits.h"
-#include "database/index_pages.h"
+#include "database/index/index_btree.h"
+#include "database/index/index_limits.h"
+#include "database/index/index_pages.h"
 #include "database/lock_attempt.h"
 #include "database/names.h"
 #include "platform/little_endian.h"

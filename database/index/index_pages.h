@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "database/index_file.h"
-#include "database/index_format.h"
-#include "database/index_key.h"
+#include "database/index/index_file.h"
+#include "database/index/index_format.h"
+#include "database/index/index_key.h"
 #include "platform/file.h"
 
 namespace database {

@@ -3,7 +3,7 @@
 
 #include "database/database_state.h"
 #include "database/error_codes.h"
-#include "database/index_file.h"
+#include "database/index/index_file.h"
 #include "database/names.h"
 
 namespace database {

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "database/error_codes.h"
-#include "database/index_format.h"
-#include "database/index_test_support.h"
+#include "database/index/index_format.h"
+#include "database/index/index_test_support.h"
 
 namespace database {
 namespace {

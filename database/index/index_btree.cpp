@@ -1,5 +1,5 @@
 // Search, stepping, insert and delete in the page tree of an index file.
-#include "database/index_btree.h"
+#include "database/index/index_btree.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "database/error_codes.h"
-#include "database/index_btree.h"
-#include "database/index_file.h"
-#include "database/index_limits.h"
-#include "database/index_pages.h"
+#include "database/index/index_btree.h"
+#include "database/index/index_file.h"
+#include "database/index/index_limits.h"
+#include "database/index/index_pages.h"
 #include "platform/little_endian.h"
 
 namespace database {

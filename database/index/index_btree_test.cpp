@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "database/error_codes.h"
-#include "database/index_btree.h"
-#include "database/index_format.h"
-#include "database/index_pages.h"
-#include "database/index_test_support.h"
+#include "database/index/index_btree.h"
+#include "database/index/index_format.h"
+#include "database/index/index_pages.h"
+#include "database/index/index_test_support.h"
 
 namespace database {
 namespace {
