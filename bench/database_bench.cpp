@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_fields.h"
 #include "database/commands.h"
 #include "database/database.h"
 #include "database/database_format.h"
@@ -65,7 +66,7 @@ void AppendCatalogueRecords(database::Database& db, int count) {
 std::string Catalogue() {
   static const std::string path = [] {
     const std::string file = Folder() + "/data.kdb";
-    Check(database::Create(file, database::CatalogueFields(), Password), "create");
+    Check(database::Create(file, catalogue::CatalogueFields(), Password), "create");
     database::OpenOptions options;
     options.name = file;
     options.password = Password;
@@ -115,7 +116,7 @@ BENCHMARK(BM_CatalogueStartup)->Unit(benchmark::kMillisecond);
 void BM_CatalogueStartupPlainCalls(benchmark::State& state) {
   using namespace database::database_format;
   const std::string file = Catalogue();
-  const std::vector<database::NewField> fields = database::CatalogueFields();
+  const std::vector<database::NewField> fields = catalogue::CatalogueFields();
   std::vector<int32_t> offsets;
   std::vector<int32_t> widths;
   int32_t offset = 4;
@@ -170,7 +171,7 @@ void BM_Append999Records(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const std::string file = Folder() + "/append" + std::to_string(run++) + ".kdb";
-    Check(database::Create(file, database::CatalogueFields(), Password), "create");
+    Check(database::Create(file, catalogue::CatalogueFields(), Password), "create");
     database::OpenOptions options;
     options.name = file;
     options.password = Password;

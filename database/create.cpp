@@ -98,9 +98,4 @@ int Create(const std::string& path, const std::vector<NewField>& fields, const s
   return Ok;
 }
 
-std::vector<NewField> CatalogueFields() {
-  return {{"number", FieldText, 8},     {"fileName", FieldText, 64}, {"category", FieldText, 12},
-          {"description", FieldText, 256}, {"common", FieldBool, 0}};
-}
-
 }  // namespace database

@@ -10,6 +10,7 @@
 
 #include "database/error_codes.h"
 #include "database/field.h"
+#include "database/password_prompt.h"
 #include "platform/file.h"
 
 namespace database {
@@ -22,7 +23,8 @@ struct OpenOptions {
   std::string alias;     // empty, or letters, digits and Chinese characters
   bool readOnly = false;
   platform::ShareMode share = platform::ShareMode::DenyNone;
-  std::string password;  // empty: a plain database; "?" asks the user (up to three times)
+  std::string password;  // empty: a plain database; "?" asks the user through `prompt` (up to three times)
+  PasswordPrompt prompt;  // without one, "?" opens a plain database only
   std::vector<std::string> indexNames;  // at most 10; ".KNX" and the database's folder are added as needed
 };
 
@@ -99,21 +101,10 @@ struct NewField {
 // written) or -50 (the auxiliary file exists or cannot be written).
 int Create(const std::string& path, const std::vector<NewField>& fields, const std::string& password);
 
-// The fields of the catalogue database data.kdb, which the application reads
-// by position: number, file name, category value, description (texts wide
-// enough for them, the description 256 bytes) and the common-picture mark.
-std::vector<NewField> CatalogueFields();
-
 // ---- Names and paths ----
 // The path of a database file for `name` as an open resolves it (extension
 // added, full path), and the path of its auxiliary file.
 std::string DatabasePath(const std::string& name);
 std::string AuxiliaryPath(const std::string& databasePath);
-
-// The password of the catalogue database data.kdb (GBK): the environment
-// variable TAVRIC_DB_PASSWORD when it is set (UTF-8, like every text of the
-// environment; an empty value means a plain database), else the built-in
-// default "Pel1Vo2Ka3Mirn4Tu".
-std::string CataloguePassword();
 
 }  // namespace database

@@ -8,7 +8,6 @@
 #include "database/cipher_format.h"
 #include "database/database_state.h"
 #include "database/names.h"
-#include "database/password_prompt.h"
 #include "platform/little_endian.h"
 
 namespace database {
@@ -132,13 +131,14 @@ int Opening::CheckPassword() {
   return CheckStringMatches(db_->header, db_->file->CheckString()) ? Ok : ErrPassword;
 }
 
-// Up to three attempts through the password dialog. Each entered text keys
-// the file layer, the header is read again and checked.
+// Up to three attempts through the caller's prompt (none: the user cannot be
+// asked, as when the first is cancelled). Each entered text keys the file
+// layer, the header is read again and checked.
 int Opening::PromptForPassword() {
   Database& db = *db_;
   for (int attempt = 0; attempt < PasswordAttempts; ++attempt) {
     std::string entered;
-    if (!AskForPassword(attempt, &entered)) return ErrPassword;
+    if (!options_.prompt || !options_.prompt(attempt, PasswordMessageLine(attempt), &entered)) return ErrPassword;
     db.file->SetPassword(entered);
     int code = ReadExactly(*db.file, 0, db.header, HeaderSize, ErrNotDatabaseFile);
     const bool accepted = code == Ok && !entered.empty() && CheckStringMatches(db.header, db.file->CheckString());
