@@ -125,6 +125,7 @@ struct Tree {
   int SeekEntry(const uint8_t* key, int32_t record, TreePath* path);
   int Insert(const uint8_t* key, int32_t record);
   int InsertIntoParent(const TreePath& path, size_t level, const uint8_t* separator, int32_t newChild);
+  int SplitPage(IndexNode& node, int32_t* newPage, std::vector<uint8_t>* separator);
   int NewRoot(int32_t left, const uint8_t* separator, int32_t right);
   int Delete(const uint8_t* key, int32_t record);
   int RemoveChild(TreePath path, size_t level);
@@ -311,23 +312,9 @@ int Tree::Insert(const uint8_t* key, int32_t record) {
   ++leaf.count;
   if (leaf.count <= m) return Store(leaf);
 
-  // Split: the first H entries stay, the others move to a new leaf.
   int32_t newPage = 0;
-  code = AllocatePage(state, &newPage);
-  if (code != 0) return code;
-  IndexNode right;
-  right.page = newPage;
-  right.leaf = true;
-  right.count = leaf.count - h;
-  right.refs.assign(leaf.refs.begin() + h, leaf.refs.end());
-  right.keys.assign(leaf.keys.begin() + h * k, leaf.keys.end());
-  leaf.count = h;
-  leaf.refs.resize(h);
-  leaf.keys.resize(h * k);
-  code = Store(leaf);
-  if (code == 0) code = Store(right);
-  if (code != 0) return code;
-  const std::vector<uint8_t> separator = KeyCopy(leaf, h - 1);
+  std::vector<uint8_t> separator;
+  if (int split = SplitPage(leaf, &newPage, &separator); split != Ok) return split;
   return InsertIntoParent(path, path.size() - 1, separator.data(), newPage);
 }
 
@@ -344,24 +331,34 @@ int Tree::InsertIntoParent(const TreePath& path, size_t level, const uint8_t* se
   ++parent.count;
   if (parent.count <= m) return Store(parent);
 
-  // Split: keys 0 to H-1 stay with children 0 to H, key H goes up, the rest move.
   int32_t newPage = 0;
-  code = AllocatePage(state, &newPage);
-  if (code != 0) return code;
-  IndexNode right;
-  right.page = newPage;
-  right.leaf = false;
-  right.count = parent.count - h - 1;
-  right.refs.assign(parent.refs.begin() + h + 1, parent.refs.end());
-  right.keys.assign(parent.keys.begin() + (h + 1) * k, parent.keys.end());
-  const std::vector<uint8_t> up = KeyCopy(parent, h);
-  parent.count = h;
-  parent.refs.resize(h + 1);
-  parent.keys.resize(h * k);
-  code = Store(parent);
-  if (code == 0) code = Store(right);
-  if (code != 0) return code;
+  std::vector<uint8_t> up;
+  if (int split = SplitPage(parent, &newPage, &up); split != Ok) return split;
   return InsertIntoParent(path, level - 1, up.data(), newPage);
+}
+
+// Splits a page that holds M + 1 entries. A leaf keeps its first H entries
+// and the rest move to a new leaf; the separator is the last key it keeps. An
+// internal page keeps keys 0 to H-1 with children 0 to H, key H becomes the
+// separator, and the keys and children after it move to a new internal page.
+// Both halves are stored.
+int Tree::SplitPage(IndexNode& node, int32_t* newPage, std::vector<uint8_t>* separator) {
+  int code = AllocatePage(state, newPage);
+  if (code != Ok) return code;
+  const int32_t firstMoved = node.leaf ? h : h + 1;  // the first entry, or key and child, of the new page
+  IndexNode right;
+  right.page = *newPage;
+  right.leaf = node.leaf;
+  right.count = node.count - firstMoved;
+  right.refs.assign(node.refs.begin() + firstMoved, node.refs.end());
+  right.keys.assign(node.keys.begin() + firstMoved * k, node.keys.end());
+  *separator = KeyCopy(node, node.leaf ? h - 1 : h);
+  node.count = h;
+  node.refs.resize(node.leaf ? h : h + 1);
+  node.keys.resize(h * k);
+  code = Store(node);
+  if (code == Ok) code = Store(right);
+  return code;
 }
 
 int Tree::NewRoot(int32_t left, const uint8_t* separator, int32_t right) {
