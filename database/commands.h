@@ -38,7 +38,7 @@ void WriteField(runtime::ValueRecord* result, int count, runtime::ValueRecord* a
 uint32_t KindOfFieldType(int32_t type);
 
 // The bytes WriteField stores for `value` in a field of `definition`'s type
-// (the empty value when it is not given). Returns 0 or -72 when the value's
+// (the empty value when it is not given). Returns Ok or ErrValueKind when the value's
 // kind does not fit the field.
 int FieldBytesOfValue(const FieldDefinition& definition, const runtime::ValueRecord& value, std::vector<uint8_t>* bytes);
 

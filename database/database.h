@@ -1,6 +1,6 @@
 // The record database engine: the process's open databases, opening with its
 // checks and repairs, records and fields, byte locks, and creating databases.
-// Every operation returns 0 or a negative code (error_codes.h); nothing throws.
+// Every operation returns Ok or a negative code (error_codes.h); nothing throws.
 // The runtime commands over this engine are in commands.h.
 #pragma once
 
@@ -93,12 +93,12 @@ struct NewField {
   int32_t type = 0;  // FieldType
   int32_t textWidth = 0;  // text fields: at least 1
 };
-// Writes a new database file at `path` (".KDB" appended when it has no
-// extension) with the fields in order, no records and, with a non-empty
-// password, encrypted; and its empty auxiliary file when a memo or byte-set
-// field exists. An existing file is never overwritten. Returns 0, -16 (no
-// fields), -17, -18, -19, -20, -2 (the database file exists or cannot be
-// written) or -50 (the auxiliary file exists or cannot be written).
+// Writes a new database file at `path` (".KDB" appended when it has no extension) with the fields
+// in order, no records and, with a non-empty password, encrypted; and its empty auxiliary file when
+// a memo or byte-set field exists. An existing file is never overwritten. Returns Ok, ErrNoFields
+// (no fields), ErrFieldType, ErrFieldName, ErrFieldSize, ErrDuplicateFieldName, ErrCreateDatabase
+// (the database file exists or cannot be written) or ErrCreateAuxiliary (the auxiliary file exists
+// or cannot be written).
 int Create(const std::string& path, const std::vector<NewField>& fields, const std::string& password);
 
 // ---- Names and paths ----

@@ -61,22 +61,22 @@ class Opening {
 
 int Opening::Run(std::unique_ptr<Database>* out) {
   Database& db = *db_;
-  // 1. The alias.
+  // The alias.
   if (!options_.alias.empty() && !IsValidName(options_.alias)) return ErrAlias;
-  // 2. Access, share mode and prompt mode.
+  // Access, share mode and prompt mode.
   access_ = options_.readOnly ? platform::FileAccess::Read : platform::FileAccess::ReadWrite;
   const bool prompt = options_.password == PromptPassword;
   password_ = prompt ? std::string() : options_.password;
   db.exclusive = options_.share == platform::ShareMode::Exclusive;
   db.locks = LockList(db.exclusive);
-  // 3. The database file.
+  // The database file.
   if (int code = CipherFile::Open(fullPath_, access_, options_.share, password_, &db.file); code != Ok) return code;
-  // 4. Held whole while it is checked and repaired (Lock skips an exclusive open).
+  // Held whole while it is checked and repaired (Lock skips an exclusive open).
   if (int code = db.locks.Lock(db.file->Raw(), WholeFile); code != Ok) return code;
   auto steps = [&]() -> int {
-    // 5. The header.
+    // The header.
     if (int code = ReadExactly(*db.file, 0, db.header, HeaderSize, ErrNotDatabaseFile); code != Ok) return code;
-    // 6. Magic and password.
+    // Magic and password.
     if (std::memcmp(db.header, PlainMagic, 4) == 0) {
       if (!password_.empty()) return ErrPassword;
     } else if (std::memcmp(db.header, EncryptedMagic, 4) == 0) {
@@ -84,7 +84,7 @@ int Opening::Run(std::unique_ptr<Database>* out) {
     } else {
       return ErrNotDatabaseFile;
     }
-    // 7. Header rules, then the version.
+    // Header rules, then the version.
     recordCount_ = platform::ReadI32(db.header + RecordCountOffset);
     db.recordLength = platform::ReadI32(db.header + RecordLengthOffset);
     db.version = platform::ReadI32(db.header + VersionOffset);
@@ -92,11 +92,11 @@ int Opening::Run(std::unique_ptr<Database>* out) {
       return ErrNotDatabaseFile;
     }
     if (db.version > CurrentVersion) return ErrVersionTooHigh;
-    // 8 to 10.
+    // The field table, the record count against the file length, every field definition.
     if (int code = ReadFieldTable(); code != Ok) return code;
     if (int code = RepairRecordCount(); code != Ok) return code;
     if (int code = CheckFieldDefinitions(); code != Ok) return code;
-    // 11. The auxiliary file, with the password that opened the database file.
+    // The auxiliary file, with the password that opened the database file.
     const bool needsAuxiliary = std::any_of(db.fields.begin(), db.fields.end(), [](const FieldDefinition& f) {
       return f.type == FieldBytes || f.type == FieldMemo;
     });
@@ -107,16 +107,16 @@ int Opening::Run(std::unique_ptr<Database>* out) {
         return code;
       }
     }
-    // 12. The index files.
+    // The index files.
     return OpenIndexFiles();
   };
   const int code = steps();
-  // 13. The whole-file lock ends with the checks, whatever their outcome.
+  // The whole-file lock ends with the checks, whatever their outcome.
   const int unlockCode = db.locks.Unlock(db.file->Raw(), WholeFile);
   std::fill(password_.begin(), password_.end(), ' ');
   if (code != Ok) return code;
   if (unlockCode != Ok) return unlockCode;
-  // 14. The open database takes over.
+  // The open database takes over.
   db.fullPath = fullPath_;
   db.baseName = BaseNameOf(fullPath_);
   db.alias = options_.alias;
@@ -150,7 +150,7 @@ int Opening::PromptForPassword() {
   return ErrPassword;
 }
 
-// 8. The field count and the field table; a short table or a count below 1
+// The field count and the field table; a short table or a count below 1
 // is not a database file. The table is checked against the file length
 // before anything is allocated for it.
 int Opening::ReadFieldTable() {
@@ -188,7 +188,7 @@ int Opening::ReadFieldTable() {
   return Ok;
 }
 
-// 9. The number of whole records in the file against the header's count: a
+// The number of whole records in the file against the header's count: a
 // longer file loses its partial or extra record, a shorter one gets the count
 // of what it holds (read-write only).
 int Opening::RepairRecordCount() {
@@ -211,7 +211,7 @@ int Opening::RepairRecordCount() {
   return Ok;
 }
 
-// 10. Every field definition. A field must also lie inside the record, so that
+// Every field definition. A field must also lie inside the record, so that
 // no field access reaches into the next record.
 int Opening::CheckFieldDefinitions() {
   const Database& db = *db_;
@@ -224,7 +224,7 @@ int Opening::CheckFieldDefinitions() {
   return Ok;
 }
 
-// 12. Each named index file: default extension, the database's folder for a
+// Each named index file: default extension, the database's folder for a
 // bare name, no file twice, then its header and key fields checked.
 int Opening::OpenIndexFiles() {
   Database& db = *db_;

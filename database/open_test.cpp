@@ -266,7 +266,7 @@ TEST_F(OpenTest, IndexNames) {
   ASSERT_EQ(CreateIndexFile(Path("数量.KNX"), database_format::CurrentVersion, fields, {1}, IndexCreateOptions{}, 2,
                             [](int32_t, std::vector<uint8_t>* record) {
                               record->assign(16, 0);
-                              return 0;
+                              return Ok;
                             }),
             Ok);
   // By a bare name in the database's folder, and by its full path.

@@ -235,7 +235,7 @@ TEST_F(RecordsTest, IndexesFollowAddedAndWrittenRecords) {
   FieldTable fields;
   for (const RawField& f : raw.fields) fields.push_back({f.name, f.type, f.offset, f.width});
   ASSERT_EQ(CreateIndexFile(Path("数量.KNX"), database_format::CurrentVersion, fields, {5}, IndexCreateOptions{}, 0,
-                            [](int32_t, std::vector<uint8_t>*) { return 0; }),
+                            [](int32_t, std::vector<uint8_t>*) { return Ok; }),
             Ok);
   WriteEmptyAuxiliary();
   OpenOptions options;

@@ -84,7 +84,7 @@ struct Tree {
   int LastLeaf(int32_t page, IndexNode* leaf) {
     for (size_t depth = 0; depth < MaxDepth; ++depth) {
       int code = LoadNode(state, page, leaf);
-      if (code != 0) return code;
+      if (code != Ok) return code;
       if (leaf->leaf) return leaf->count == 0 ? ErrAccessIndexEntry : 0;
       page = leaf->refs[leaf->count];
     }
@@ -95,7 +95,7 @@ struct Tree {
   int MaxKey(int32_t page, std::vector<uint8_t>* key) {
     IndexNode leaf;
     int code = LastLeaf(page, &leaf);
-    if (code == 0) *key = KeyCopy(leaf, leaf.count - 1);
+    if (code == Ok) *key = KeyCopy(leaf, leaf.count - 1);
     return code;
   }
 
@@ -105,20 +105,20 @@ struct Tree {
     for (size_t l = level; l-- > 0;) {
       IndexNode node;
       int code = LoadNode(state, path[l].page, &node);
-      if (code != 0) return code;
+      if (code != Ok) return code;
       if (path[l].position < node.count) {
         std::memcpy(node.keys.data() + path[l].position * k, key, k);
         return Store(node);
       }
     }
-    return 0;
+    return Ok;
   }
 
   // The record of the last entry under `page`.
   int MaxRecord(int32_t page, int32_t* record) {
     IndexNode leaf;
     int code = LastLeaf(page, &leaf);
-    if (code == 0) *record = leaf.refs[leaf.count - 1];
+    if (code == Ok) *record = leaf.refs[leaf.count - 1];
     return code;
   }
 
@@ -136,7 +136,7 @@ struct Tree {
 int LoadNode(IndexState& state, int32_t page, IndexNode* node) {
   PageBytes bytes;
   int code = ReadPage(state, page, &bytes);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   const uint8_t* p = bytes.data();
   const uint16_t flags = platform::ReadU16(p + PageFlagsOffset);
   const int32_t count = static_cast<int16_t>(platform::ReadU16(p + PageCountFieldOffset));
@@ -154,7 +154,7 @@ int LoadNode(IndexState& state, int32_t page, IndexNode* node) {
       std::memcpy(node->keys.data() + i * k, p + 4, k);
       p += k + 4;
     }
-    return 0;
+    return Ok;
   }
   if (flags != InternalPage || count < 1 || count > state.geometry.maxEntries) return ErrAccessIndexEntry;
   node->leaf = false;
@@ -168,7 +168,7 @@ int LoadNode(IndexState& state, int32_t page, IndexNode* node) {
     node->refs[i + 1] = platform::ReadI32(p + k);
     p += k + 4;
   }
-  return 0;
+  return Ok;
 }
 
 int TreeSeek(IndexState& state, const uint8_t* key, TreePath* path) {
@@ -178,7 +178,7 @@ int TreeSeek(IndexState& state, const uint8_t* key, TreePath* path) {
   while (path->size() < MaxDepth) {
     IndexNode node;
     int code = LoadNode(state, page, &node);
-    if (code != 0) return code;
+    if (code != Ok) return code;
     int32_t position = 0;
     if (key != nullptr) {
       position = node.leaf || tree.Compare(key, tree.Key(node, node.count - 1)) <= 0 ? tree.LowerBound(node, key)
@@ -192,7 +192,7 @@ int TreeSeek(IndexState& state, const uint8_t* key, TreePath* path) {
         code = TreeNext(state, path);
         if (code != ErrLastIndexEntry) return code;
       }
-      return 0;
+      return Ok;
     }
     page = node.refs[position];
   }
@@ -203,7 +203,7 @@ int TreeNext(IndexState& state, TreePath* path) {
   if (path->empty()) return ErrLastIndexEntry;
   IndexNode leaf;
   int code = LoadNode(state, path->back().page, &leaf);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   if (path->back().position < leaf.count) ++path->back().position;
   TreePath saved = *path;
   while (path->back().position >= leaf.count) {
@@ -217,7 +217,7 @@ int TreeNext(IndexState& state, TreePath* path) {
       }
       --level;
       code = LoadNode(state, (*path)[level].page, &node);
-      if (code != 0) return code;
+      if (code != Ok) return code;
       if ((*path)[level].position < node.count) break;
     }
     path->resize(level + 1);
@@ -225,7 +225,7 @@ int TreeNext(IndexState& state, TreePath* path) {
     for (;;) {
       if (path->size() >= MaxDepth) return ErrAccessIndexEntry;
       code = LoadNode(state, page, &node);
-      if (code != 0) return code;
+      if (code != Ok) return code;
       path->push_back(TreeStep{page, 0});
       if (node.leaf) break;
       page = node.refs[0];
@@ -233,20 +233,20 @@ int TreeNext(IndexState& state, TreePath* path) {
     leaf = node;
     if (leaf.count > 0) saved = *path;
   }
-  return 0;
+  return Ok;
 }
 
 int TreeEntry(IndexState& state, const TreePath& path, int32_t* record, std::vector<uint8_t>* key) {
   if (path.empty()) return ErrLastIndexEntry;
   IndexNode leaf;
   int code = LoadNode(state, path.back().page, &leaf);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   const int32_t position = path.back().position;
   if (position >= leaf.count) return ErrLastIndexEntry;
   const size_t k = static_cast<size_t>(state.geometry.keyLength);
   *record = leaf.refs[position];
   key->assign(leaf.keys.begin() + position * k, leaf.keys.begin() + (position + 1) * k);
-  return 0;
+  return Ok;
 }
 
 // Finds the first entry not below (key, record): where the entry of record
@@ -261,7 +261,7 @@ int Tree::SeekEntry(const uint8_t* key, int32_t record, TreePath* path) {
   while (path->size() < MaxDepth) {
     IndexNode node;
     int code = LoadNode(state, page, &node);
-    if (code != 0) return code;
+    if (code != Ok) return code;
     if (node.leaf) {
       int32_t low = LowerBound(node, key);
       int32_t high = node.count;
@@ -274,7 +274,7 @@ int Tree::SeekEntry(const uint8_t* key, int32_t record, TreePath* path) {
         }
       }
       path->push_back(TreeStep{page, low});
-      return 0;
+      return Ok;
     }
     int32_t low = LowerBound(node, key);
     int32_t high = low;
@@ -285,7 +285,7 @@ int Tree::SeekEntry(const uint8_t* key, int32_t record, TreePath* path) {
       const int32_t mid = (low + high) / 2;
       int32_t largest = 0;
       code = MaxRecord(node.refs[mid], &largest);
-      if (code != 0) return code;
+      if (code != Ok) return code;
       if (largest < record) {
         low = mid + 1;
       } else {
@@ -301,12 +301,12 @@ int Tree::SeekEntry(const uint8_t* key, int32_t record, TreePath* path) {
 int Tree::Insert(const uint8_t* key, int32_t record) {
   TreePath path;
   int code = SeekEntry(key, record, &path);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   IndexNode leaf;
   code = LoadNode(state, path.back().page, &leaf);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   const int32_t position = path.back().position;
-  if (position < leaf.count && leaf.refs[position] == record && Compare(Key(leaf, position), key) == 0) return 0;
+  if (position < leaf.count && leaf.refs[position] == record && Compare(Key(leaf, position), key) == 0) return Ok;
   leaf.refs.insert(leaf.refs.begin() + position, record);
   InsertKey(leaf, position, key);
   ++leaf.count;
@@ -324,7 +324,7 @@ int Tree::InsertIntoParent(const TreePath& path, size_t level, const uint8_t* se
   if (level == 0) return NewRoot(path[0].page, separator, newChild);
   IndexNode parent;
   int code = LoadNode(state, path[level - 1].page, &parent);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   const int32_t position = path[level - 1].position;
   InsertKey(parent, position, separator);
   parent.refs.insert(parent.refs.begin() + position + 1, newChild);
@@ -364,7 +364,7 @@ int Tree::SplitPage(IndexNode& node, int32_t* newPage, std::vector<uint8_t>* sep
 int Tree::NewRoot(int32_t left, const uint8_t* separator, int32_t right) {
   int32_t rootPage = 0;
   int code = AllocatePage(state, &rootPage);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   IndexNode root;
   root.page = rootPage;
   root.leaf = false;
@@ -372,18 +372,18 @@ int Tree::NewRoot(int32_t left, const uint8_t* separator, int32_t right) {
   root.refs = {left, right};
   root.keys.assign(separator, separator + k);
   code = Store(root);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   SetHeaderWord(state, RootPageOffset, rootPage);
-  return 0;
+  return Ok;
 }
 
 int Tree::Delete(const uint8_t* key, int32_t record) {
   TreePath path;
   int code = SeekEntry(key, record, &path);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   IndexNode leaf;
   code = LoadNode(state, path.back().page, &leaf);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   const int32_t position = path.back().position;
   if (position >= leaf.count || leaf.refs[position] != record || Compare(Key(leaf, position), key) != 0) {
     return ErrIndexEntryMissing;
@@ -394,7 +394,7 @@ int Tree::Delete(const uint8_t* key, int32_t record) {
     EraseKey(leaf, position);
     --leaf.count;
     code = Store(leaf);
-    if (code != 0 || !wasLast) return code;
+    if (code != Ok || !wasLast) return code;
     const std::vector<uint8_t> last = KeyCopy(leaf, leaf.count - 1);
     return ReplaceSeparator(path, path.size() - 1, last.data());
   }
@@ -405,7 +405,7 @@ int Tree::Delete(const uint8_t* key, int32_t record) {
     return Store(leaf);
   }
   code = ReleasePage(state, leaf.page);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   path.pop_back();
   return RemoveChild(path, path.size() - 1);
 }
@@ -415,7 +415,7 @@ int Tree::RemoveChild(TreePath path, size_t level) {
   path.resize(level + 1);
   IndexNode node;
   int code = LoadNode(state, path[level].page, &node);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   const int32_t b = path[level].position;
   if (node.count > 1) {
     const bool lastChild = b == node.count;
@@ -423,62 +423,62 @@ int Tree::RemoveChild(TreePath path, size_t level) {
     node.refs.erase(node.refs.begin() + b);
     --node.count;
     code = Store(node);
-    if (code != 0 || !lastChild) return code;
+    if (code != Ok || !lastChild) return code;
     std::vector<uint8_t> largest;
     code = MaxKey(node.page, &largest);
-    if (code != 0) return code;
+    if (code != Ok) return code;
     return ReplaceSeparator(path, level, largest.data());
   }
   const int32_t remaining = node.refs[b == 0 ? 1 : 0];
   if (level == 0) {
     code = ReleasePage(state, node.page);
-    if (code != 0) return code;
+    if (code != Ok) return code;
     SetHeaderWord(state, RootPageOffset, remaining);
-    return 0;
+    return Ok;
   }
 
   IndexNode parent;
   code = LoadNode(state, path[level - 1].page, &parent);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   const int32_t g = path[level - 1].position;
   IndexNode left, right;
   if (g > 0) {
     code = LoadNode(state, parent.refs[g - 1], &left);
-    if (code != 0) return code;
+    if (code != Ok) return code;
     if (left.leaf) return ErrAccessIndexEntry;
     if (left.count < m) {
       // Merge into the left sibling: its largest key, then the remaining child.
       std::vector<uint8_t> largest;
       code = MaxKey(left.page, &largest);
-      if (code != 0) return code;
+      if (code != Ok) return code;
       InsertKey(left, left.count, largest.data());
       left.refs.push_back(remaining);
       ++left.count;
       code = Store(left);
-      if (code == 0) code = ReleasePage(state, node.page);
-      if (code == 0) code = MaxKey(left.page, &largest);
-      if (code != 0) return code;
+      if (code == Ok) code = ReleasePage(state, node.page);
+      if (code == Ok) code = MaxKey(left.page, &largest);
+      if (code != Ok) return code;
       std::memcpy(parent.keys.data() + (g - 1) * k, largest.data(), k);
       code = Store(parent);
-      if (code != 0) return code;
+      if (code != Ok) return code;
       return RemoveChild(path, level - 1);
     }
   }
   if (g < parent.count) {
     code = LoadNode(state, parent.refs[g + 1], &right);
-    if (code != 0) return code;
+    if (code != Ok) return code;
     if (right.leaf) return ErrAccessIndexEntry;
     if (right.count < m) {
       // Merge into the right sibling: the remaining child and its largest key in front.
       std::vector<uint8_t> largest;
       code = MaxKey(remaining, &largest);
-      if (code != 0) return code;
+      if (code != Ok) return code;
       InsertKey(right, 0, largest.data());
       right.refs.insert(right.refs.begin(), remaining);
       ++right.count;
       code = Store(right);
-      if (code == 0) code = ReleasePage(state, node.page);
-      if (code != 0) return code;
+      if (code == Ok) code = ReleasePage(state, node.page);
+      if (code != Ok) return code;
       return RemoveChild(path, level - 1);
     }
   }
@@ -486,7 +486,7 @@ int Tree::RemoveChild(TreePath path, size_t level) {
   if (g == 0) {
     // Take the first H children of the full right sibling.
     code = MaxKey(remaining, &largest);
-    if (code != 0) return code;
+    if (code != Ok) return code;
     node.refs.assign({remaining});
     node.refs.insert(node.refs.end(), right.refs.begin(), right.refs.begin() + h);
     node.keys = largest;
@@ -496,16 +496,16 @@ int Tree::RemoveChild(TreePath path, size_t level) {
     right.keys.erase(right.keys.begin(), right.keys.begin() + h * k);
     right.count -= h;
     code = Store(node);
-    if (code == 0) code = Store(right);
-    if (code == 0) code = MaxKey(node.page, &largest);
-    if (code != 0) return code;
+    if (code == Ok) code = Store(right);
+    if (code == Ok) code = MaxKey(node.page, &largest);
+    if (code != Ok) return code;
     std::memcpy(parent.keys.data(), largest.data(), k);
     return Store(parent);
   }
   // Take the last H children of the full left sibling.
   const int32_t n = left.count;
   code = MaxKey(left.page, &largest);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   node.refs.assign(left.refs.begin() + (n - h + 1), left.refs.end());
   node.refs.push_back(remaining);
   node.keys.assign(left.keys.begin() + (n - h + 1) * k, left.keys.end());
@@ -515,17 +515,17 @@ int Tree::RemoveChild(TreePath path, size_t level) {
   left.keys.resize((n - h) * k);
   left.count = n - h;
   code = Store(node);
-  if (code == 0) code = Store(left);
-  if (code == 0) code = MaxKey(left.page, &largest);
-  if (code != 0) return code;
+  if (code == Ok) code = Store(left);
+  if (code == Ok) code = MaxKey(left.page, &largest);
+  if (code != Ok) return code;
   std::memcpy(parent.keys.data() + (g - 1) * k, largest.data(), k);
   code = Store(parent);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   // When the child that went was this page's last, its largest key is now
   // m(d): its own separator (in the parent, or higher up when it is the
   // parent's last child) follows, or it would stay above every key under it.
   code = MaxKey(node.page, &largest);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   return ReplaceSeparator(path, level, largest.data());
 }
 

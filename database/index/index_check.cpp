@@ -95,7 +95,7 @@ struct Checker {
     }
     IndexNode node;
     int code = LoadNode(state, page, &node);
-    if (code != 0) {
+    if (code != Ok) {
       Problem("page %ld is not a leaf or internal page with 0 to M = %ld entries", page, state.geometry.maxEntries);
       return false;
     }
@@ -148,7 +148,7 @@ struct Checker {
       ++length;
       PageBytes bytes;
       const int code = ReadPage(state, page, &bytes);
-      if (code != 0) {
+      if (code != Ok) {
         failure = code;
         return;
       }
@@ -202,7 +202,7 @@ int CheckIndexFile(IndexFile& index, const std::vector<std::vector<uint8_t>>* re
   if (checker.found > checker.reported) {
     problems->push_back("... and " + std::to_string(checker.found - checker.reported) + " more problems");
   }
-  return work.End(checker.found == 0 ? 0 : ErrNotIndexFile);
+  return work.End(checker.found == 0 ? Ok : ErrNotIndexFile);
 }
 
 }  // namespace database

@@ -61,14 +61,14 @@ static int BuildFirstPages(int32_t dbVersion, const FieldTable& fields, const st
     platform::WriteI32(header + KeyTypesOffset + i * 4, type);
   }
   // Page 1 is the root, an empty leaf (flags 0, count 0): all zero.
-  return 0;
+  return Ok;
 }
 
 // Inserts an entry for each record; one working set for the whole fill, so
 // pages stay cached between inserts.
 static int FillIndex(IndexFile& index, const FieldTable& fields, const std::vector<int>& keyFields,
                      int32_t recordCount, const IndexRecordReader& readRecord) {
-  if (recordCount <= 0) return 0;
+  if (recordCount <= 0) return Ok;
   IndexState& state = index.State();
   WorkScope work(state);
   if (work.BeginResult() != 0) return work.BeginResult();
@@ -78,10 +78,10 @@ static int FillIndex(IndexFile& index, const FieldTable& fields, const std::vect
     recordNeeds = std::max(recordNeeds, static_cast<size_t>(field.offset) + field.StorageWidth());
   }
   std::vector<uint8_t> record, key, normalised;
-  int code = 0;
-  for (int32_t position = 0; position < recordCount && code == 0; ++position) {
+  int code = Ok;
+  for (int32_t position = 0; position < recordCount && code == Ok; ++position) {
     code = readRecord(position, &record);
-    if (code != 0) break;
+    if (code != Ok) break;
     if (record.size() < recordNeeds) {
       code = ErrReadRecord;
       break;
@@ -99,7 +99,7 @@ int CreateIndexFileWithLimit(const std::string& path, int32_t dbVersion, const F
   minPageSize = std::max<int32_t>(minPageSize, HeaderSize);
   std::vector<uint8_t> pages;
   int code = BuildFirstPages(dbVersion, fields, keyFields, options, minPageSize, &pages);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   {
     platform::FileFailure failure = platform::FileFailure::None;
     std::unique_ptr<platform::File> file = platform::File::Create(path, true, &failure);
@@ -113,9 +113,9 @@ int CreateIndexFileWithLimit(const std::string& path, int32_t dbVersion, const F
   std::unique_ptr<IndexFile> index;
   code = OpenIndexFileWithLimit(platform::FullPath(path), platform::FileAccess::ReadWrite,
                                 platform::ShareMode::Exclusive, dbVersion, fields, minPageSize, &index);
-  if (code == 0) code = FillIndex(*index, fields, keyFields, recordCount, readRecord);
+  if (code == Ok) code = FillIndex(*index, fields, keyFields, recordCount, readRecord);
   index.reset();
-  if (code != 0) platform::DeleteFile(path);  // no half-filled index stays behind
+  if (code != Ok) platform::DeleteFile(path);  // no half-filled index stays behind
   return code;
 }
 

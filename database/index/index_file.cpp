@@ -91,7 +91,7 @@ static int CheckHeader(const uint8_t* header, int32_t dbVersion, int32_t minPage
   state->layout.textOrder = geometry.textOrder;
   state->layout.textKeyFlags = geometry.textKeyFlags;
   state->version = dbVersion;
-  return 0;
+  return Ok;
 }
 
 int OpenIndexFileWithLimit(const std::string& fullPath, platform::FileAccess access, platform::ShareMode share,
@@ -102,7 +102,7 @@ int OpenIndexFileWithLimit(const std::string& fullPath, platform::FileAccess acc
   if (OpenWithRetry(fullPath, access, share, &state->file) != 0) return ErrOpenIndex;
   state->fullPath = fullPath;
   int code = LockRange(*state->file, 0, platform::WholeFileLockLength);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   uint8_t header[HeaderSize];
   size_t done = 0;
   uint64_t length = 0;
@@ -115,10 +115,10 @@ int OpenIndexFileWithLimit(const std::string& fullPath, platform::FileAccess acc
     code = CheckHeader(header, dbVersion, minPageSize, length, fields, state.get());
   }
   const int unlocked = UnlockRange(*state->file, 0, platform::WholeFileLockLength);
-  if (code == 0) code = unlocked;
-  if (code != 0) return code;
+  if (code == Ok) code = unlocked;
+  if (code != Ok) return code;
   *out = std::make_unique<IndexFile>(std::move(state));
-  return 0;
+  return Ok;
 }
 
 int OpenIndexFile(const std::string& fullPath, platform::FileAccess access, platform::ShareMode share,
@@ -176,11 +176,11 @@ int IndexDeleteEntry(IndexFile& index, int32_t recordPosition, const uint8_t* ke
 int IndexMoveEntry(IndexFile& index, int32_t recordPosition, const uint8_t* oldKey, const uint8_t* newKey) {
   IndexState& state = index.State();
   const size_t k = static_cast<size_t>(state.geometry.keyLength);
-  if (std::memcmp(oldKey, newKey, k) == 0) return 0;
+  if (std::memcmp(oldKey, newKey, k) == 0) return Ok;
   std::vector<uint8_t> oldNormalised, newNormalised;
   IndexNormaliseKey(index, oldKey, &oldNormalised);
   IndexNormaliseKey(index, newKey, &newNormalised);
-  if (oldNormalised == newNormalised) return 0;  // they differ only in what normalising drops
+  if (oldNormalised == newNormalised) return Ok;  // they differ only in what normalising drops
   WorkScope work(state);
   if (work.BeginResult() != 0) return work.BeginResult();
   TreeDelete(state, oldNormalised.data(), recordPosition);  // a missing old entry is no failure
@@ -196,10 +196,10 @@ int IndexReadEntries(IndexFile& index, const uint8_t* key, size_t maxCount, std:
   if (work.BeginResult() != 0) return work.BeginResult();
   TreePath path;
   int code = TreeSeek(state, key != nullptr ? normalised.data() : nullptr, &path);
-  while (code == 0 && out->size() < maxCount) {
+  while (code == Ok && out->size() < maxCount) {
     IndexEntry entry;
     code = TreeEntry(state, path, &entry.record, &entry.key);
-    if (code != 0) break;
+    if (code != Ok) break;
     out->push_back(std::move(entry));
     if (out->size() < maxCount) code = TreeNext(state, &path);
   }

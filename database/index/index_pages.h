@@ -45,7 +45,7 @@ struct IndexState {
 };
 
 int BeginWork(IndexState& state);
-// Returns `result` unless it is 0 and writing back failed.
+// Returns `result` unless it is Ok and writing back failed.
 int EndWork(IndexState& state, int result);
 
 // Ends the working set on every path out of a scope.
@@ -74,7 +74,7 @@ int32_t HeaderWord(const IndexState& state, size_t offset);
 void SetHeaderWord(IndexState& state, size_t offset, int32_t value);
 
 // Reads page p (from the cache or the file; a short read or a page number
-// outside 1 to page count - 1 gives -52).
+// outside 1 to page count - 1 gives ErrAccessIndexEntry).
 int ReadPage(IndexState& state, int32_t page, PageBytes* out);
 // Puts page p into the cache, marked dirty.
 int WritePage(IndexState& state, int32_t page, const PageBytes& bytes);
