@@ -123,6 +123,7 @@ struct Tree {
   }
 
   int SeekEntry(const uint8_t* key, int32_t record, TreePath* path);
+  int FindEntry(const uint8_t* key, int32_t record, TreePath* path, IndexNode* leaf, bool* found);
   int Insert(const uint8_t* key, int32_t record);
   int InsertIntoParent(const TreePath& path, size_t level, const uint8_t* separator, int32_t newChild);
   int SplitPage(IndexNode& node, int32_t* newPage, std::vector<uint8_t>* separator);
@@ -298,15 +299,24 @@ int Tree::SeekEntry(const uint8_t* key, int32_t record, TreePath* path) {
   return ErrAccessIndexEntry;
 }
 
+// The leaf where the entry (key, record) is or belongs, the path to it, and
+// whether the entry is there.
+int Tree::FindEntry(const uint8_t* key, int32_t record, TreePath* path, IndexNode* leaf, bool* found) {
+  int code = SeekEntry(key, record, path);
+  if (code != Ok) return code;
+  code = LoadNode(state, path->back().page, leaf);
+  if (code != Ok) return code;
+  const int32_t position = path->back().position;
+  *found = position < leaf->count && leaf->refs[position] == record && Compare(Key(*leaf, position), key) == 0;
+  return Ok;
+}
+
 int Tree::Insert(const uint8_t* key, int32_t record) {
   TreePath path;
-  int code = SeekEntry(key, record, &path);
-  if (code != Ok) return code;
   IndexNode leaf;
-  code = LoadNode(state, path.back().page, &leaf);
-  if (code != Ok) return code;
+  bool found = false;
+  if (int code = FindEntry(key, record, &path, &leaf, &found); code != Ok || found) return code;
   const int32_t position = path.back().position;
-  if (position < leaf.count && leaf.refs[position] == record && Compare(Key(leaf, position), key) == 0) return Ok;
   leaf.refs.insert(leaf.refs.begin() + position, record);
   InsertKey(leaf, position, key);
   ++leaf.count;
@@ -379,15 +389,12 @@ int Tree::NewRoot(int32_t left, const uint8_t* separator, int32_t right) {
 
 int Tree::Delete(const uint8_t* key, int32_t record) {
   TreePath path;
-  int code = SeekEntry(key, record, &path);
-  if (code != Ok) return code;
   IndexNode leaf;
-  code = LoadNode(state, path.back().page, &leaf);
+  bool found = false;
+  int code = FindEntry(key, record, &path, &leaf, &found);
   if (code != Ok) return code;
+  if (!found) return ErrIndexEntryMissing;
   const int32_t position = path.back().position;
-  if (position >= leaf.count || leaf.refs[position] != record || Compare(Key(leaf, position), key) != 0) {
-    return ErrIndexEntryMissing;
-  }
   if (leaf.count >= 2) {
     const bool wasLast = position == leaf.count - 1;
     leaf.refs.erase(leaf.refs.begin() + position);

@@ -100,7 +100,7 @@ struct Checker {
       return false;
     }
     PageBytes bytes;
-    if (ReadPage(state, page, &bytes) == 0) {
+    if (ReadPage(state, page, &bytes) == Ok) {
       const size_t used = node.leaf ? PageBodyOffset + node.count * (K() + 4) : PageOverhead + node.count * (K() + 4);
       if (!TailIsZero(bytes, used)) Problem("page %ld: bytes after the last entry are not zero", page);
     }
@@ -174,7 +174,7 @@ int CheckIndexFile(IndexFile& index, const std::vector<std::vector<uint8_t>>* re
                    std::vector<std::string>* problems) {
   IndexState& state = index.State();
   WorkScope work(state);
-  if (work.BeginResult() != 0) return work.BeginResult();
+  if (work.BeginResult() != Ok) return work.BeginResult();
   Checker checker{state, recordKeys, problems};
   const int32_t pageCount = HeaderWord(state, PageCountOffset);
   const int32_t root = HeaderWord(state, RootPageOffset);

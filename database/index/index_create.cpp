@@ -71,7 +71,7 @@ static int FillIndex(IndexFile& index, const FieldTable& fields, const std::vect
   if (recordCount <= 0) return Ok;
   IndexState& state = index.State();
   WorkScope work(state);
-  if (work.BeginResult() != 0) return work.BeginResult();
+  if (work.BeginResult() != Ok) return work.BeginResult();
   size_t recordNeeds = 0;  // the record bytes that the key fields cover
   for (size_t i = 0; i < keyFields.size(); ++i) {
     const FieldDefinition& field = fields[keyFields[i]];

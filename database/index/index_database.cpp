@@ -53,7 +53,7 @@ int CreateIndex(Database& db, const std::string& name, const std::vector<int>& k
   const std::string path = IndexPathFor(db, name);
   if (path.empty()) return ErrCreateIndex;
   WholeDatabaseLock lock(db);
-  if (lock.Code() != 0) return lock.Code();
+  if (lock.Code() != Ok) return lock.Code();
   int32_t count = 0;
   if (int code = RecordCount(db, &count); code != Ok) return code;
   return CreateIndexFile(path, db.version, db.fields, keyFields, options, count,
@@ -65,7 +65,7 @@ int CreateIndex(Database& db, const std::string& name, const std::vector<int>& k
 int CheckIndexes(Database& db, std::vector<std::string>* problems) {
   if (!db.file) return ErrNoDatabaseOpen;
   WholeDatabaseLock lock(db);
-  if (lock.Code() != 0) return lock.Code();
+  if (lock.Code() != Ok) return lock.Code();
   int32_t count = 0;
   if (int code = RecordCount(db, &count); code != Ok) return code;
   int result = Ok;

@@ -99,7 +99,7 @@ int OpenIndexFileWithLimit(const std::string& fullPath, platform::FileAccess acc
                            std::unique_ptr<IndexFile>* out) {
   minPageSize = std::max<int32_t>(minPageSize, HeaderSize);  // page 0 holds the header
   auto state = std::make_unique<IndexState>();
-  if (OpenWithRetry(fullPath, access, share, &state->file) != 0) return ErrOpenIndex;
+  if (OpenWithRetry(fullPath, access, share, &state->file) != Ok) return ErrOpenIndex;
   state->fullPath = fullPath;
   int code = LockRange(*state->file, 0, platform::WholeFileLockLength);
   if (code != Ok) return code;
@@ -155,22 +155,24 @@ void IndexNormaliseKey(const IndexFile& index, const uint8_t* key, std::vector<u
   NormaliseKey(state.layout, key, out->data());
 }
 
-int IndexInsertEntry(IndexFile& index, int32_t recordPosition, const uint8_t* key) {
+// Inserts or deletes (TreeInsert or TreeDelete) the entry of the normalised
+// key inside a working set of its own.
+static int ChangeEntry(IndexFile& index, int32_t recordPosition, const uint8_t* key,
+                       int (*change)(IndexState&, const uint8_t*, int32_t)) {
   IndexState& state = index.State();
   std::vector<uint8_t> normalised;
   IndexNormaliseKey(index, key, &normalised);
   WorkScope work(state);
-  if (work.BeginResult() != 0) return work.BeginResult();
-  return work.End(TreeInsert(state, normalised.data(), recordPosition));
+  if (work.BeginResult() != Ok) return work.BeginResult();
+  return work.End(change(state, normalised.data(), recordPosition));
+}
+
+int IndexInsertEntry(IndexFile& index, int32_t recordPosition, const uint8_t* key) {
+  return ChangeEntry(index, recordPosition, key, TreeInsert);
 }
 
 int IndexDeleteEntry(IndexFile& index, int32_t recordPosition, const uint8_t* key) {
-  IndexState& state = index.State();
-  std::vector<uint8_t> normalised;
-  IndexNormaliseKey(index, key, &normalised);
-  WorkScope work(state);
-  if (work.BeginResult() != 0) return work.BeginResult();
-  return work.End(TreeDelete(state, normalised.data(), recordPosition));
+  return ChangeEntry(index, recordPosition, key, TreeDelete);
 }
 
 int IndexMoveEntry(IndexFile& index, int32_t recordPosition, const uint8_t* oldKey, const uint8_t* newKey) {
@@ -182,7 +184,7 @@ int IndexMoveEntry(IndexFile& index, int32_t recordPosition, const uint8_t* oldK
   IndexNormaliseKey(index, newKey, &newNormalised);
   if (oldNormalised == newNormalised) return Ok;  // they differ only in what normalising drops
   WorkScope work(state);
-  if (work.BeginResult() != 0) return work.BeginResult();
+  if (work.BeginResult() != Ok) return work.BeginResult();
   TreeDelete(state, oldNormalised.data(), recordPosition);  // a missing old entry is no failure
   return work.End(TreeInsert(state, newNormalised.data(), recordPosition));
 }
@@ -193,7 +195,7 @@ int IndexReadEntries(IndexFile& index, const uint8_t* key, size_t maxCount, std:
   std::vector<uint8_t> normalised;
   if (key != nullptr) IndexNormaliseKey(index, key, &normalised);
   WorkScope work(state);
-  if (work.BeginResult() != 0) return work.BeginResult();
+  if (work.BeginResult() != Ok) return work.BeginResult();
   TreePath path;
   int code = TreeSeek(state, key != nullptr ? normalised.data() : nullptr, &path);
   while (code == Ok && out->size() < maxCount) {
