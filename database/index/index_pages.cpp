@@ -178,7 +178,8 @@ static int UnlinkFree(IndexState& state, int32_t page, const PageBytes& bytes) {
   } else {
     code = SetFreeLink(state, previous, FreeNextOffset, next);
   }
-  if (code == Ok) code = SetFreeLink(state, next, FreePreviousOffset, HeaderWord(state, FirstFreePageOffset) == next ? 0 : previous);
+  const int32_t nextPrevious = HeaderWord(state, FirstFreePageOffset) == next ? 0 : previous;
+  if (code == Ok) code = SetFreeLink(state, next, FreePreviousOffset, nextPrevious);
   SetHeaderWord(state, FreePageCountOffset, HeaderWord(state, FreePageCountOffset) - 1);
   return code;
 }
