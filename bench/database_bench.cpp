@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_fields.h"
 #include "database/commands.h"
 #include "database/database.h"
 #include "database/database_format.h"
 #include "platform/file.h"
+#include "platform/little_endian.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -64,7 +66,7 @@ void AppendCatalogueRecords(database::Database& db, int count) {
 std::string Catalogue() {
   static const std::string path = [] {
     const std::string file = Folder() + "/data.kdb";
-    Check(database::Create(file, database::CatalogueFields(), Password), "create");
+    Check(database::Create(file, catalogue::CatalogueFields(), Password), "create");
     database::OpenOptions options;
     options.name = file;
     options.password = Password;
@@ -114,7 +116,7 @@ BENCHMARK(BM_CatalogueStartup)->Unit(benchmark::kMillisecond);
 void BM_CatalogueStartupPlainCalls(benchmark::State& state) {
   using namespace database::database_format;
   const std::string file = Catalogue();
-  const std::vector<database::NewField> fields = database::CatalogueFields();
+  const std::vector<database::NewField> fields = catalogue::CatalogueFields();
   std::vector<int32_t> offsets;
   std::vector<int32_t> widths;
   int32_t offset = 4;
@@ -145,7 +147,7 @@ void BM_CatalogueStartupPlainCalls(benchmark::State& state) {
       f.Lock(HeaderLockPosition, 1, &failure);
       f.ReadAt(RecordCountOffset, buffer, 8, &done, &failure);
       f.Unlock(HeaderLockPosition, 1, &failure);
-      return ReadInt32(buffer);
+      return platform::ReadI32(buffer);
     };
     // The file is encrypted and nothing here decrypts: the count is known.
     benchmark::DoNotOptimize(recordCount());
@@ -169,7 +171,7 @@ void BM_Append999Records(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const std::string file = Folder() + "/append" + std::to_string(run++) + ".kdb";
-    Check(database::Create(file, database::CatalogueFields(), Password), "create");
+    Check(database::Create(file, catalogue::CatalogueFields(), Password), "create");
     database::OpenOptions options;
     options.name = file;
     options.password = Password;

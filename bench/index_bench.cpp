@@ -5,7 +5,7 @@
 #include <string>
 
 #include "database/database.h"
-#include "database/index_file.h"
+#include "database/index/index_file.h"
 #include "platform/test_directory.h"
 
 namespace {

@@ -10,12 +10,11 @@
 #include "database/database_format.h"
 #include "database/error_codes.h"
 #include "database/lock_attempt.h"
+#include "platform/little_endian.h"
 
 namespace database {
 
 using namespace auxiliary_format;
-using database_format::ReadInt32;
-using database_format::WriteInt32;
 
 namespace {
 
@@ -36,17 +35,17 @@ int ReadBlockHeader(CipherFile& file, int32_t block, BlockHeader* header) {
   platform::FileFailure failure = platform::FileFailure::None;
   if (!file.ReadAt(BlockPosition(block), bytes, sizeof bytes, &done, &failure)) return FailureCode(failure);
   if (done != sizeof bytes) return ErrAccessAuxiliary;
-  header->previous = ReadInt32(bytes + BlockPreviousOffset);
-  header->next = ReadInt32(bytes + BlockNextOffset);
-  header->used = ReadInt32(bytes + BlockUsedOffset);
+  header->previous = platform::ReadI32(bytes + BlockPreviousOffset);
+  header->next = platform::ReadI32(bytes + BlockNextOffset);
+  header->used = platform::ReadI32(bytes + BlockUsedOffset);
   return Ok;
 }
 
 int WriteBlockHeader(CipherFile& file, int32_t block, const BlockHeader& header) {
   uint8_t bytes[BlockHeaderSize];
-  WriteInt32(bytes + BlockPreviousOffset, header.previous);
-  WriteInt32(bytes + BlockNextOffset, header.next);
-  WriteInt32(bytes + BlockUsedOffset, header.used);
+  platform::WriteI32(bytes + BlockPreviousOffset, header.previous);
+  platform::WriteI32(bytes + BlockNextOffset, header.next);
+  platform::WriteI32(bytes + BlockUsedOffset, header.used);
   platform::FileFailure failure = platform::FileFailure::None;
   if (!file.WriteAt(BlockPosition(block), bytes, sizeof bytes, &failure)) return FailureCode(failure);
   return Ok;
@@ -109,18 +108,18 @@ int ChainWriter::LockHeader() {
   platform::FileFailure failure = platform::FileFailure::None;
   if (!file_.ReadAt(0, header_, HeaderSize, &done, &failure)) return FailureCode(failure);
   if (done != HeaderSize) return ErrAccessAuxiliary;
-  blockCount_ = ReadInt32(header_ + BlockCountOffset);
-  freeCount_ = ReadInt32(header_ + FreeBlockCountOffset);
-  firstFree_ = ReadInt32(header_ + FirstFreeBlockOffset);
+  blockCount_ = platform::ReadI32(header_ + BlockCountOffset);
+  freeCount_ = platform::ReadI32(header_ + FreeBlockCountOffset);
+  firstFree_ = platform::ReadI32(header_ + FirstFreeBlockOffset);
   if (blockCount_ < 1 || blockCount_ > BlockLimit) return ErrAccessAuxiliary;
   return Ok;
 }
 
 int ChainWriter::FinishHeader() {
   if (!headerLocked_) return Ok;
-  WriteInt32(header_ + BlockCountOffset, blockCount_);
-  WriteInt32(header_ + FreeBlockCountOffset, freeCount_);
-  WriteInt32(header_ + FirstFreeBlockOffset, firstFree_);
+  platform::WriteI32(header_ + BlockCountOffset, blockCount_);
+  platform::WriteI32(header_ + FreeBlockCountOffset, freeCount_);
+  platform::WriteI32(header_ + FirstFreeBlockOffset, firstFree_);
   platform::FileFailure failure = platform::FileFailure::None;
   if (!file_.WriteAt(0, header_, HeaderSize, &failure)) return FailureCode(failure);
   headerLocked_ = false;
@@ -171,14 +170,14 @@ int ChainWriter::Write(const uint8_t* content, size_t length, int32_t oldFirst, 
     int32_t block = 0;
     if (int code = TakeBlock(&oldNext, &block); code != Ok) return code;
     if (pending > 0) {
-      WriteInt32(pendingBytes + BlockNextOffset, block);
+      platform::WriteI32(pendingBytes + BlockNextOffset, block);
       if (!file_.WriteAt(BlockPosition(pending), pendingBytes, BlockSize, &failure)) return FailureCode(failure);
       if (int code = Release(pending); code != Ok) return code;
     }
     const size_t used = std::min(BlockContentSize, length - offset);
     std::memset(pendingBytes, 0, BlockSize);
-    WriteInt32(pendingBytes + BlockPreviousOffset, pending);
-    WriteInt32(pendingBytes + BlockUsedOffset, static_cast<int32_t>(used));
+    platform::WriteI32(pendingBytes + BlockPreviousOffset, pending);
+    platform::WriteI32(pendingBytes + BlockUsedOffset, static_cast<int32_t>(used));
     std::memcpy(pendingBytes + BlockHeaderSize, content + offset, used);
     offset += used;
     pending = block;
@@ -299,14 +298,14 @@ int OpenAuxiliaryFile(const std::string& path, platform::FileAccess access, plat
     platform::FileFailure failure = platform::FileFailure::None;
     if (!file->ReadAt(0, header, HeaderSize, &done, &failure)) return FailureCode(failure);
     if (done != HeaderSize || std::memcmp(header + MagicOffset, Magic, sizeof Magic) != 0) return ErrReadAuxiliary;
-    const int32_t blockCount = ReadInt32(header + BlockCountOffset);
-    const int32_t freeCount = ReadInt32(header + FreeBlockCountOffset);
-    const int32_t firstFree = ReadInt32(header + FirstFreeBlockOffset);
+    const int32_t blockCount = platform::ReadI32(header + BlockCountOffset);
+    const int32_t freeCount = platform::ReadI32(header + FreeBlockCountOffset);
+    const int32_t firstFree = platform::ReadI32(header + FirstFreeBlockOffset);
     if (blockCount < 1 || freeCount < 0 || freeCount > blockCount - 1 || firstFree < 0 ||
         firstFree > blockCount - 1) {
       return ErrReadAuxiliary;
     }
-    if (ReadInt32(header + VersionOffset) != databaseVersion) return ErrAuxiliaryVersion;
+    if (platform::ReadI32(header + VersionOffset) != databaseVersion) return ErrAuxiliaryVersion;
     uint64_t length = 0;
     if (!file->Length(&length, &failure)) return FailureCode(failure);
     const uint64_t blocks = length / BlockSize;
@@ -314,7 +313,7 @@ int OpenAuxiliaryFile(const std::string& path, platform::FileAccess access, plat
       if (access == platform::FileAccess::Read) return ErrNotAuxiliaryFile;
       // A file cut inside block 1 still keeps its header block.
       uint8_t repaired[4];
-      WriteInt32(repaired, static_cast<int32_t>(std::max<uint64_t>(blocks, 1)));
+      platform::WriteI32(repaired, static_cast<int32_t>(std::max<uint64_t>(blocks, 1)));
       if (!file->WriteAt(BlockCountOffset, repaired, sizeof repaired, &failure)) return FailureCode(failure);
     }
     return Ok;
@@ -356,7 +355,7 @@ int ReadChain(CipherFile& auxiliary, int32_t first, std::vector<uint8_t>* conten
       code = FailureCode(failure);
       break;
     }
-    const int32_t used = ReadInt32(bytes + BlockUsedOffset);
+    const int32_t used = platform::ReadI32(bytes + BlockUsedOffset);
     if (done != BlockSize || used < 0 || used > static_cast<int32_t>(BlockContentSize)) {
       code = ErrAccessAuxiliary;
       break;
@@ -367,7 +366,7 @@ int ReadChain(CipherFile& auxiliary, int32_t first, std::vector<uint8_t>* conten
       code = ErrAllocation;
       break;
     }
-    block = ReadInt32(bytes + BlockNextOffset);
+    block = platform::ReadI32(bytes + BlockNextOffset);
   }
   if (held > 0) {
     const int unlockCode = UnlockBlock(auxiliary, held);
@@ -385,8 +384,8 @@ int WriteChain(CipherFile& auxiliary, const uint8_t* content, size_t length, int
 bool WriteEmptyAuxiliaryHeader(CipherFile& auxiliary, int32_t version, platform::FileFailure* failure) {
   uint8_t block[BlockSize] = {};
   std::memcpy(block + MagicOffset, Magic, sizeof Magic);
-  WriteInt32(block + VersionOffset, version);
-  WriteInt32(block + BlockCountOffset, 1);
+  platform::WriteI32(block + VersionOffset, version);
+  platform::WriteI32(block + BlockCountOffset, 1);
   return auxiliary.WriteAt(0, block, BlockSize, failure);
 }
 

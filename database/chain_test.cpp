@@ -7,13 +7,11 @@
 #include "database/auxiliary_format.h"
 #include "database/database_format.h"
 #include "database/error_codes.h"
+#include "platform/little_endian.h"
 #include "platform/test_directory.h"
 
 namespace database {
 namespace {
-
-using database_format::ReadInt32;
-using database_format::WriteInt32;
 
 struct AuxiliaryHeader {
   int32_t blockCount;
@@ -36,7 +34,7 @@ class ChainTest : public ::testing::TestWithParam<const char*> {
     size_t done = 0;
     platform::FileFailure failure;
     EXPECT_TRUE(file_->ReadAt(0, bytes, 32, &done, &failure));
-    return {ReadInt32(bytes + 16), ReadInt32(bytes + 20), ReadInt32(bytes + 24)};
+    return {platform::ReadI32(bytes + 16), platform::ReadI32(bytes + 20), platform::ReadI32(bytes + 24)};
   }
   uint64_t FileLength() {
     uint64_t length = 0;
@@ -47,7 +45,7 @@ class ChainTest : public ::testing::TestWithParam<const char*> {
   // Rewrites one word of a block (as stored, through the cipher).
   void PutWord(int32_t block, size_t offset, int32_t value) {
     uint8_t bytes[4];
-    WriteInt32(bytes, value);
+    platform::WriteI32(bytes, value);
     platform::FileFailure failure;
     ASSERT_TRUE(file_->WriteAt(static_cast<uint64_t>(block) * 512 + offset, bytes, 4, &failure));
   }

@@ -9,6 +9,7 @@
 #include "database/auxiliary_format.h"
 #include "database/database_state.h"
 #include "database/lock_attempt.h"
+#include "platform/little_endian.h"
 
 namespace database {
 
@@ -55,9 +56,9 @@ int AuxiliaryChecker::ReadBlockHeader(int32_t block, int32_t* previous, int32_t*
     return FailureCode(failure);
   }
   if (done != sizeof bytes) return ErrAccessAuxiliary;
-  *previous = ReadInt32(bytes + auxiliary_format::BlockPreviousOffset);
-  *next = ReadInt32(bytes + auxiliary_format::BlockNextOffset);
-  *used = ReadInt32(bytes + auxiliary_format::BlockUsedOffset);
+  *previous = platform::ReadI32(bytes + auxiliary_format::BlockPreviousOffset);
+  *next = platform::ReadI32(bytes + auxiliary_format::BlockNextOffset);
+  *used = platform::ReadI32(bytes + auxiliary_format::BlockUsedOffset);
   return Ok;
 }
 
@@ -67,9 +68,9 @@ int AuxiliaryChecker::ReadHeader() {
   platform::FileFailure failure = platform::FileFailure::None;
   if (!file_.ReadAt(0, header, sizeof header, &done, &failure)) return FailureCode(failure);
   if (done != sizeof header) return ErrReadAuxiliary;
-  blockCount_ = ReadInt32(header + auxiliary_format::BlockCountOffset);
-  freeCount_ = ReadInt32(header + auxiliary_format::FreeBlockCountOffset);
-  firstFree_ = ReadInt32(header + auxiliary_format::FirstFreeBlockOffset);
+  blockCount_ = platform::ReadI32(header + auxiliary_format::BlockCountOffset);
+  freeCount_ = platform::ReadI32(header + auxiliary_format::FreeBlockCountOffset);
+  firstFree_ = platform::ReadI32(header + auxiliary_format::FirstFreeBlockOffset);
   uint64_t length = 0;
   if (!file_.Length(&length, &failure)) return FailureCode(failure);
   const uint64_t blocks = length / auxiliary_format::BlockSize;
@@ -171,8 +172,8 @@ int CheckFiles(Database& db, std::vector<std::string>* problems) {
     size_t done = 0;
     if (!db.file->ReadAt(RecordCountOffset, counts, 8, &done, &failure)) return FailureCode(failure);
     if (done != 8) return ErrRecordCount;
-    liveCount = ReadInt32(counts);
-    nextId = ReadInt32(counts + 4);
+    liveCount = platform::ReadI32(counts);
+    nextId = platform::ReadI32(counts + 4);
   }
   uint64_t length = 0;
   if (!db.file->Length(&length, &failure)) return FailureCode(failure);
@@ -197,7 +198,7 @@ int CheckFiles(Database& db, std::vector<std::string>* problems) {
       return FailureCode(failure);
     }
     if (done != record.size()) return ErrReadRecord;
-    const int32_t id = ReadInt32(record.data());
+    const int32_t id = platform::ReadI32(record.data());
     const int64_t key = std::llabs(static_cast<int64_t>(id));
     if (id == 0) problems->push_back(Text("record %lld has ID 0", i + 1));
     if (key >= nextId) problems->push_back(Text("record %lld has ID %lld, not below the next record ID %lld", i + 1, id, nextId));
@@ -208,7 +209,7 @@ int CheckFiles(Database& db, std::vector<std::string>* problems) {
     for (size_t f = 0; f < db.fields.size(); ++f) {
       const FieldDefinition& field = db.fields[f];
       if (field.type != FieldBytes && field.type != FieldMemo) continue;
-      const int32_t first = ReadInt32(record.data() + field.offset);
+      const int32_t first = platform::ReadI32(record.data() + field.offset);
       if (int code = auxiliary.CheckChain(first, i + 1, static_cast<int>(f) + 1); code != Ok) return code;
     }
   }

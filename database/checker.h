@@ -15,7 +15,7 @@ namespace database {
 // in no chain). Holds the whole database file and the whole auxiliary file
 // locked meanwhile, so that no other process changes them halfway. Each
 // problem found is appended to `problems` as one line of text (ASCII, with
-// record numbers from 1). Returns 0 when the check ran (sound or not), or the
+// record numbers from 1). Returns Ok when the check ran (sound or not), or the
 // code of a failed read or lock.
 int CheckDatabase(Database& database, std::vector<std::string>* problems);
 

@@ -23,7 +23,7 @@ class CipherFile {
   CipherFile& operator=(const CipherFile&) = delete;
 
   // Opens an existing file (conflicts retried while the wait time allows).
-  // Returns 0 or the mapped code of the file failure.
+  // Returns Ok or the mapped code of the file failure.
   static int Open(const std::string& path, platform::FileAccess access, platform::ShareMode share,
                   const std::string& password, std::unique_ptr<CipherFile>* out);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "database/database.h"
 #include "runtime/runtime.h"
@@ -27,6 +28,12 @@ std::string TextArgument(const ValueRecord& value) {
 }
 
 void SetLogic(ValueRecord* result, bool value) { result->SetBits(value ? 1 : 0); }
+
+// Used on the user-interface thread only, like every command.
+PasswordPrompt& ThePasswordPrompt() {
+  static PasswordPrompt prompt;
+  return prompt;
+}
 
 // The field a designator names: a text by name (ignoring case), a number from 1.
 // Returns -1 for a missing field; a designator of another kind is runtime error 11.
@@ -179,6 +186,7 @@ void OpenDatabase(ValueRecord* result, int count, ValueRecord* args) {
     }
   }
   options.password = TextArgument(*Argument(count, args, 5));
+  options.prompt = ThePasswordPrompt();
   for (int i = 6; i < count; ++i) {
     const ValueRecord& name = args[i];
     if (name.tag == runtime::TagText) {
@@ -196,6 +204,8 @@ void OpenDatabase(ValueRecord* result, int count, ValueRecord* args) {
   SetLastErrorCode(code);
   SetLogic(result, code == Ok);
 }
+
+void SetPasswordPrompt(PasswordPrompt prompt) { ThePasswordPrompt() = std::move(prompt); }
 
 void GetRecordCount(ValueRecord* result, int, ValueRecord*) {
   Database* db = CurrentDatabase();

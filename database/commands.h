@@ -7,15 +7,19 @@
 #include <vector>
 
 #include "database/field.h"
+#include "database/password_prompt.h"
 #include "runtime/value.h"
 
 namespace database::commands {
 
 // Arguments: file name; alias; read-only; share mode (1 deny none, 2 deny
 // read, 3 deny write, 4 or any other given value exclusive); (not read);
-// password ("?" asks); then index file names, as texts or text arrays.
-// Result: logic.
+// password ("?" asks through the prompt set by SetPasswordPrompt); then index
+// file names, as texts or text arrays. Result: logic.
 void OpenDatabase(runtime::ValueRecord* result, int count, runtime::ValueRecord* args);
+// The prompt OpenDatabase asks for a password with (null: none, and "?"
+// opens a plain database only). The program sets it once at start-up.
+void SetPasswordPrompt(PasswordPrompt prompt);
 // Result: integer, 0 without a current database or on failure.
 void GetRecordCount(runtime::ValueRecord* result, int count, runtime::ValueRecord* args);
 void AddRecord(runtime::ValueRecord* result, int count, runtime::ValueRecord* args);       // logic
@@ -34,7 +38,7 @@ void WriteField(runtime::ValueRecord* result, int count, runtime::ValueRecord* a
 uint32_t KindOfFieldType(int32_t type);
 
 // The bytes WriteField stores for `value` in a field of `definition`'s type
-// (the empty value when it is not given). Returns 0 or -72 when the value's
+// (the empty value when it is not given). Returns Ok or ErrValueKind when the value's
 // kind does not fit the field.
 int FieldBytesOfValue(const FieldDefinition& definition, const runtime::ValueRecord& value, std::vector<uint8_t>* bytes);
 

@@ -4,7 +4,6 @@
 
 #include "database/database_test_support.h"
 #include "database/password_prompt.h"
-#include "platform/password_dialog.h"
 #include "runtime/runtime.h"
 
 namespace database::testing {
@@ -170,12 +169,12 @@ TEST_F(CommandsTest, IndexNamesFromTextsAndTextArrays) {
   runtime::FreePointerArray(array);
 }
 
-// Answers the password dialog from a script and records its message lines.
-struct ScriptedDialog {
+// Answers the password prompt from a script and records its message lines.
+struct ScriptedPrompt {
   static inline std::vector<std::string> answers;  // "!" cancels
   static inline std::vector<std::string> messages;
-  static bool Answer(const platform::PasswordDialogRequest& request, std::string* password) {
-    messages.push_back(request.messageLine);
+  static bool Answer(int, const std::string& messageLine, std::string* password) {
+    messages.push_back(messageLine);
     if (messages.size() > answers.size() || answers[messages.size() - 1] == "!") return false;
     *password = answers[messages.size() - 1];
     return true;
@@ -185,7 +184,16 @@ struct ScriptedDialog {
 TEST_F(CommandsTest, PromptModeAsksUpToThreeTimes) {
   ASSERT_EQ(Create(Path("库.kdb"), CommandFields(), "Pel1Vo2Ka3Mirn4Tu"), Ok);
   ASSERT_EQ(Create(Path("明.kdb"), CommandFields(), ""), Ok);
-  platform::SetPasswordDialogHook(ScriptedDialog::Answer);
+  commands::SetPasswordPrompt(ScriptedPrompt::Answer);
+  // Opens through the command with the password "?"; gives the open's code.
+  const auto openAsking = [&](const std::string& file) {
+    const std::string name = Path(file);
+    std::vector<ValueRecord> args(6);
+    args[0] = ValueRecord::TextValue(name.c_str());
+    args[5] = ValueRecord::TextValue("?");
+    Call(commands::OpenDatabase, args);
+    return LastErrorCode();
+  };
   struct Case {
     std::vector<std::string> answers;
     bool opens;
@@ -198,28 +206,33 @@ TEST_F(CommandsTest, PromptModeAsksUpToThreeTimes) {
       {{"a", "!"}, false, 2},
   };
   for (const Case& c : cases) {
-    ScriptedDialog::answers = c.answers;
-    ScriptedDialog::messages.clear();
-    EXPECT_EQ(OpenFile("库.kdb", false, "?"), c.opens ? Ok : ErrPassword);
-    EXPECT_EQ(ScriptedDialog::messages.size(), c.asked);
+    ScriptedPrompt::answers = c.answers;
+    ScriptedPrompt::messages.clear();
+    EXPECT_EQ(openAsking("库.kdb"), c.opens ? Ok : ErrPassword);
+    EXPECT_EQ(ScriptedPrompt::messages.size(), c.asked);
     CloseAll();
   }
-  EXPECT_EQ(ScriptedDialog::messages[0], "");
-  EXPECT_EQ(ScriptedDialog::messages[1], "密码错误，您还有 2 次重新输入的机会。");
+  EXPECT_EQ(ScriptedPrompt::messages[0], "");
+  EXPECT_EQ(ScriptedPrompt::messages[1], "密码错误，您还有 2 次重新输入的机会。");
   EXPECT_EQ(PasswordMessageLine(2), "密码错误，您还有 1 次重新输入的机会。");
   // The memo field's auxiliary file opens with the entered password too.
-  ScriptedDialog::answers = {"Pel1Vo2Ka3Mirn4Tu"};
-  ScriptedDialog::messages.clear();
-  ASSERT_EQ(OpenFile("库.kdb", false, "?"), Ok);
+  ScriptedPrompt::answers = {"Pel1Vo2Ka3Mirn4Tu"};
+  ScriptedPrompt::messages.clear();
+  ASSERT_EQ(openAsking("库.kdb"), Ok);
   ASSERT_EQ(AddRecord(*CurrentDatabase()), Ok);
   const std::string memo(600, 'q');
   ASSERT_EQ(WriteField(*CurrentDatabase(), 4, reinterpret_cast<const uint8_t*>(memo.c_str()), memo.size() + 1), Ok);
   EXPECT_EQ(ReadText(ValueRecord::Integer(5)), memo);
   // A plain database opens in prompt mode without asking.
-  ScriptedDialog::messages.clear();
-  EXPECT_EQ(OpenFile("明.kdb", false, "?"), Ok);
-  EXPECT_TRUE(ScriptedDialog::messages.empty());
-  platform::SetPasswordDialogHook(nullptr);
+  ScriptedPrompt::messages.clear();
+  EXPECT_EQ(openAsking("明.kdb"), Ok);
+  EXPECT_TRUE(ScriptedPrompt::messages.empty());
+  CloseAll();
+  // Without a prompt nobody can be asked: the encrypted database stays shut,
+  // the plain one opens.
+  commands::SetPasswordPrompt(nullptr);
+  EXPECT_EQ(openAsking("库.kdb"), ErrPassword);
+  EXPECT_EQ(openAsking("明.kdb"), Ok);
 }
 
 using CommandsDeathTest = CommandsTest;

@@ -5,6 +5,7 @@
 #include "database/database.h"
 #include "database/database_format.h"
 #include "database/names.h"
+#include "platform/little_endian.h"
 
 namespace database {
 
@@ -38,22 +39,22 @@ std::vector<uint8_t> NewDatabaseBytes(const std::vector<NewField>& fields, int32
                                       const std::string& checkString) {
   std::vector<uint8_t> bytes(FieldTableOffset + fields.size() * FieldDefinitionSize, 0);
   std::memcpy(bytes.data() + MagicOffset, checkString.empty() ? PlainMagic : EncryptedMagic, 4);
-  WriteInt32(bytes.data() + VersionOffset, CurrentVersion);
-  WriteInt32(bytes.data() + RecordCountOffset, 0);
-  WriteInt32(bytes.data() + NextRecordIdOffset, 1);
-  WriteInt32(bytes.data() + RecordLengthOffset, recordLength);
+  platform::WriteI32(bytes.data() + VersionOffset, CurrentVersion);
+  platform::WriteI32(bytes.data() + RecordCountOffset, 0);
+  platform::WriteI32(bytes.data() + NextRecordIdOffset, 1);
+  platform::WriteI32(bytes.data() + RecordLengthOffset, recordLength);
   std::memcpy(bytes.data() + CheckStringOffset, checkString.data(), checkString.size());
-  WriteInt32(bytes.data() + FieldCountOffset, static_cast<int32_t>(fields.size()));
+  platform::WriteI32(bytes.data() + FieldCountOffset, static_cast<int32_t>(fields.size()));
   int32_t offset = RecordIdSize;
   for (size_t i = 0; i < fields.size(); ++i) {
     uint8_t* entry = bytes.data() + FieldTableOffset + i * FieldDefinitionSize;
     std::memcpy(entry + FieldNameOffset, fields[i].name.data(), fields[i].name.size());
-    WriteInt32(entry + FieldTypeOffset, fields[i].type);
-    WriteInt32(entry + FieldOffsetOffset, offset);
+    platform::WriteI32(entry + FieldTypeOffset, fields[i].type);
+    platform::WriteI32(entry + FieldOffsetOffset, offset);
     FieldDefinition definition;
     definition.type = fields[i].type;
     definition.textWidth = fields[i].textWidth;
-    WriteInt32(entry + FieldWidthOffset, fields[i].type == FieldText ? fields[i].textWidth : 0);
+    platform::WriteI32(entry + FieldWidthOffset, fields[i].type == FieldText ? fields[i].textWidth : 0);
     offset += definition.StorageWidth();
   }
   return bytes;
@@ -95,11 +96,6 @@ int Create(const std::string& path, const std::vector<NewField>& fields, const s
     }
   }
   return Ok;
-}
-
-std::vector<NewField> CatalogueFields() {
-  return {{"number", FieldText, 8},     {"fileName", FieldText, 64}, {"category", FieldText, 12},
-          {"description", FieldText, 256}, {"common", FieldBool, 0}};
 }
 
 }  // namespace database

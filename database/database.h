@@ -1,6 +1,6 @@
 // The record database engine: the process's open databases, opening with its
 // checks and repairs, records and fields, byte locks, and creating databases.
-// Every operation returns 0 or a negative code (error_codes.h); nothing throws.
+// Every operation returns Ok or a negative code (error_codes.h); nothing throws.
 // The runtime commands over this engine are in commands.h.
 #pragma once
 
@@ -10,6 +10,7 @@
 
 #include "database/error_codes.h"
 #include "database/field.h"
+#include "database/password_prompt.h"
 #include "platform/file.h"
 
 namespace database {
@@ -22,7 +23,8 @@ struct OpenOptions {
   std::string alias;     // empty, or letters, digits and Chinese characters
   bool readOnly = false;
   platform::ShareMode share = platform::ShareMode::DenyNone;
-  std::string password;  // empty: a plain database; "?" asks the user (up to three times)
+  std::string password;  // empty: a plain database; "?" asks the user through `prompt` (up to three times)
+  PasswordPrompt prompt;  // without one, "?" opens a plain database only
   std::vector<std::string> indexNames;  // at most 10; ".KNX" and the database's folder are added as needed
 };
 
@@ -91,29 +93,18 @@ struct NewField {
   int32_t type = 0;  // FieldType
   int32_t textWidth = 0;  // text fields: at least 1
 };
-// Writes a new database file at `path` (".KDB" appended when it has no
-// extension) with the fields in order, no records and, with a non-empty
-// password, encrypted; and its empty auxiliary file when a memo or byte-set
-// field exists. An existing file is never overwritten. Returns 0, -16 (no
-// fields), -17, -18, -19, -20, -2 (the database file exists or cannot be
-// written) or -50 (the auxiliary file exists or cannot be written).
+// Writes a new database file at `path` (".KDB" appended when it has no extension) with the fields
+// in order, no records and, with a non-empty password, encrypted; and its empty auxiliary file when
+// a memo or byte-set field exists. An existing file is never overwritten. Returns Ok, ErrNoFields
+// (no fields), ErrFieldType, ErrFieldName, ErrFieldSize, ErrDuplicateFieldName, ErrCreateDatabase
+// (the database file exists or cannot be written) or ErrCreateAuxiliary (the auxiliary file exists
+// or cannot be written).
 int Create(const std::string& path, const std::vector<NewField>& fields, const std::string& password);
-
-// The fields of the catalogue database data.kdb, which the application reads
-// by position: number, file name, category value, description (texts wide
-// enough for them, the description 256 bytes) and the common-picture mark.
-std::vector<NewField> CatalogueFields();
 
 // ---- Names and paths ----
 // The path of a database file for `name` as an open resolves it (extension
 // added, full path), and the path of its auxiliary file.
 std::string DatabasePath(const std::string& name);
 std::string AuxiliaryPath(const std::string& databasePath);
-
-// The password of the catalogue database data.kdb (GBK): the environment
-// variable TAVRIC_DB_PASSWORD when it is set (UTF-8, like every text of the
-// environment; an empty value means a plain database), else the built-in
-// default "Pel1Vo2Ka3Mirn4Tu".
-std::string CataloguePassword();
 
 }  // namespace database

@@ -92,17 +92,5 @@ inline constexpr uint64_t WholeFileLockLength = 0x7FFFFFFF;
 inline constexpr int64_t HeaderLockPosition = RecordCountOffset;
 inline constexpr int64_t WholeFile = -1;  // the lock list's position for the whole file
 
-// Little-endian access to the header and table words.
-inline int32_t ReadInt32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-inline void WriteInt32(uint8_t* p, int32_t value) {
-  const uint32_t v = static_cast<uint32_t>(value);
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 }  // namespace database::database_format

@@ -9,7 +9,7 @@
 #include "database/cipher_file.h"
 #include "database/database.h"
 #include "database/database_format.h"
-#include "database/index_file.h"
+#include "database/index/index_file.h"
 #include "database/lock_list.h"
 
 namespace database {

@@ -17,6 +17,7 @@
 #include "database/lock_attempt.h"
 #include "database/page_cipher.h"
 #include "platform/gbk.h"
+#include "platform/little_endian.h"
 #include "platform/test_directory.h"
 
 namespace database::testing {
@@ -56,21 +57,21 @@ struct RawDatabase {
     using namespace database_format;
     std::vector<uint8_t> bytes(FieldTableOffset + fields.size() * FieldDefinitionSize, 0);
     std::memcpy(bytes.data(), magic.data(), std::min<size_t>(magic.size(), 4));
-    WriteInt32(&bytes[VersionOffset], version);
-    WriteInt32(&bytes[RecordCountOffset], recordCount.value_or(static_cast<int32_t>(records.size())));
-    WriteInt32(&bytes[NextRecordIdOffset], nextRecordId.value_or(static_cast<int32_t>(records.size()) + 1));
-    WriteInt32(&bytes[RecordLengthOffset], Length());
+    platform::WriteI32(&bytes[VersionOffset], version);
+    platform::WriteI32(&bytes[RecordCountOffset], recordCount.value_or(static_cast<int32_t>(records.size())));
+    platform::WriteI32(&bytes[NextRecordIdOffset], nextRecordId.value_or(static_cast<int32_t>(records.size()) + 1));
+    platform::WriteI32(&bytes[RecordLengthOffset], Length());
     if (!password.empty()) {
       const std::string check = CheckString(password);
       std::memcpy(&bytes[CheckStringOffset], check.data(), check.size());
     }
-    WriteInt32(&bytes[FieldCountOffset], fieldCount.value_or(static_cast<int32_t>(fields.size())));
+    platform::WriteI32(&bytes[FieldCountOffset], fieldCount.value_or(static_cast<int32_t>(fields.size())));
     for (size_t i = 0; i < fields.size(); ++i) {
       uint8_t* entry = &bytes[FieldTableOffset + i * FieldDefinitionSize];
       std::memcpy(entry, fields[i].name.data(), std::min<size_t>(fields[i].name.size(), 20));
-      WriteInt32(entry + FieldTypeOffset, fields[i].type);
-      WriteInt32(entry + FieldOffsetOffset, fields[i].offset);
-      WriteInt32(entry + FieldWidthOffset, fields[i].width);
+      platform::WriteI32(entry + FieldTypeOffset, fields[i].type);
+      platform::WriteI32(entry + FieldOffsetOffset, fields[i].offset);
+      platform::WriteI32(entry + FieldWidthOffset, fields[i].width);
     }
     for (const auto& record : records) {
       std::vector<uint8_t> padded = record;
@@ -87,7 +88,7 @@ struct RawDatabase {
 
 inline std::vector<uint8_t> Int32Bytes(int32_t value) {
   std::vector<uint8_t> bytes(4);
-  database_format::WriteInt32(bytes.data(), value);
+  platform::WriteI32(bytes.data(), value);
   return bytes;
 }
 

@@ -6,7 +6,7 @@
 
 namespace database {
 
-// Every engine operation returns 0 or one of these negative codes. The names
+// Every engine operation returns Ok or one of these negative codes. The names
 // follow the fixed messages (MessageOfCode); codes that only other operations
 // of the engine family report (searching, expressions, password changes) are
 // listed all the same so that their messages stay available.
@@ -96,10 +96,10 @@ enum ErrorCode : int {
 // The fixed message of a code (GBK); "未知错误" for a code not in the table.
 const char* MessageOfCode(int code);
 
-// The code of a file failure; None and kinds without their own code give -1.
+// The code of a file failure; None and kinds without their own code give ErrUnknown.
 int CodeOfFileFailure(platform::FileFailure failure);
 
-// The last error code of the calling thread: 0 after a database command that
+// The last error code of the calling thread: Ok after a database command that
 // succeeded, otherwise the code of its failure.
 int LastErrorCode();
 void SetLastErrorCode(int code);

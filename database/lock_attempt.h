@@ -31,13 +31,13 @@ class RaisedWaitTime {
 
 // Locks `length` bytes at `position`. A sharing or lock conflict is retried
 // after 20 + (milliseconds since system start mod 20) ms while the wait time
-// allows. Returns 0, the mapped code of a file failure, or -28.
+// allows. Returns Ok, the mapped code of a file failure, or ErrLock.
 int LockRange(platform::File& file, uint64_t position, uint64_t length);
-// Unlocks, never retried. Returns 0, the mapped code of a file failure, or -29.
+// Unlocks, never retried. Returns Ok, the mapped code of a file failure, or ErrUnlock.
 int UnlockRange(platform::File& file, uint64_t position, uint64_t length);
 
 // Opens an existing file, retrying sharing and lock conflicts like LockRange.
-// Returns 0 or the mapped code of the file failure.
+// Returns Ok or the mapped code of the file failure.
 int OpenWithRetry(const std::string& path, platform::FileAccess access, platform::ShareMode share,
                   std::unique_ptr<platform::File>* out);
 

@@ -17,9 +17,9 @@ class LockList {
  public:
   explicit LockList(bool exclusive) : exclusive_(exclusive) {}
 
-  // Returns 0, -28 for a position below -1, or the code of the failed lock.
+  // Returns Ok, ErrLock for a position below -1, or the code of the failed lock.
   int Lock(platform::File& file, int64_t position);
-  // Returns 0, -29 for a position that is not in the list (or below -1), or
+  // Returns Ok, ErrUnlock for a position that is not in the list (or below -1), or
   // the code of the failed unlock.
   int Unlock(platform::File& file, int64_t position);
   // Releases every lock in the list (closing a database).

@@ -1,10 +1,8 @@
 // The process's list of open databases and the current database.
 #include <algorithm>
-#include <cstdlib>
 
 #include "database/database_state.h"
 #include "database/names.h"
-#include "platform/gbk.h"
 
 namespace database {
 namespace {
@@ -84,10 +82,5 @@ void Close(Database* database) {
 }
 
 void CloseAll() { TheManager().CloseAllDatabases(); }
-
-std::string CataloguePassword() {
-  if (const char* setting = std::getenv("TAVRIC_DB_PASSWORD")) return platform::Utf8ToGbk(setting);
-  return "Pel1Vo2Ka3Mirn4Tu";
-}
 
 }  // namespace database

@@ -8,7 +8,7 @@
 #include "database/cipher_format.h"
 #include "database/database_state.h"
 #include "database/names.h"
-#include "database/password_prompt.h"
+#include "platform/little_endian.h"
 
 namespace database {
 
@@ -61,22 +61,22 @@ class Opening {
 
 int Opening::Run(std::unique_ptr<Database>* out) {
   Database& db = *db_;
-  // 1. The alias.
+  // The alias.
   if (!options_.alias.empty() && !IsValidName(options_.alias)) return ErrAlias;
-  // 2. Access, share mode and prompt mode.
+  // Access, share mode and prompt mode.
   access_ = options_.readOnly ? platform::FileAccess::Read : platform::FileAccess::ReadWrite;
   const bool prompt = options_.password == PromptPassword;
   password_ = prompt ? std::string() : options_.password;
   db.exclusive = options_.share == platform::ShareMode::Exclusive;
   db.locks = LockList(db.exclusive);
-  // 3. The database file.
+  // The database file.
   if (int code = CipherFile::Open(fullPath_, access_, options_.share, password_, &db.file); code != Ok) return code;
-  // 4. Held whole while it is checked and repaired (Lock skips an exclusive open).
+  // Held whole while it is checked and repaired (Lock skips an exclusive open).
   if (int code = db.locks.Lock(db.file->Raw(), WholeFile); code != Ok) return code;
   auto steps = [&]() -> int {
-    // 5. The header.
+    // The header.
     if (int code = ReadExactly(*db.file, 0, db.header, HeaderSize, ErrNotDatabaseFile); code != Ok) return code;
-    // 6. Magic and password.
+    // Magic and password.
     if (std::memcmp(db.header, PlainMagic, 4) == 0) {
       if (!password_.empty()) return ErrPassword;
     } else if (std::memcmp(db.header, EncryptedMagic, 4) == 0) {
@@ -84,19 +84,19 @@ int Opening::Run(std::unique_ptr<Database>* out) {
     } else {
       return ErrNotDatabaseFile;
     }
-    // 7. Header rules, then the version.
-    recordCount_ = ReadInt32(db.header + RecordCountOffset);
-    db.recordLength = ReadInt32(db.header + RecordLengthOffset);
-    db.version = ReadInt32(db.header + VersionOffset);
-    if (recordCount_ < 0 || ReadInt32(db.header + NextRecordIdOffset) < 1 || db.recordLength < 1) {
+    // Header rules, then the version.
+    recordCount_ = platform::ReadI32(db.header + RecordCountOffset);
+    db.recordLength = platform::ReadI32(db.header + RecordLengthOffset);
+    db.version = platform::ReadI32(db.header + VersionOffset);
+    if (recordCount_ < 0 || platform::ReadI32(db.header + NextRecordIdOffset) < 1 || db.recordLength < 1) {
       return ErrNotDatabaseFile;
     }
     if (db.version > CurrentVersion) return ErrVersionTooHigh;
-    // 8 to 10.
+    // The field table, the record count against the file length, every field definition.
     if (int code = ReadFieldTable(); code != Ok) return code;
     if (int code = RepairRecordCount(); code != Ok) return code;
     if (int code = CheckFieldDefinitions(); code != Ok) return code;
-    // 11. The auxiliary file, with the password that opened the database file.
+    // The auxiliary file, with the password that opened the database file.
     const bool needsAuxiliary = std::any_of(db.fields.begin(), db.fields.end(), [](const FieldDefinition& f) {
       return f.type == FieldBytes || f.type == FieldMemo;
     });
@@ -107,16 +107,16 @@ int Opening::Run(std::unique_ptr<Database>* out) {
         return code;
       }
     }
-    // 12. The index files.
+    // The index files.
     return OpenIndexFiles();
   };
   const int code = steps();
-  // 13. The whole-file lock ends with the checks, whatever their outcome.
+  // The whole-file lock ends with the checks, whatever their outcome.
   const int unlockCode = db.locks.Unlock(db.file->Raw(), WholeFile);
   std::fill(password_.begin(), password_.end(), ' ');
   if (code != Ok) return code;
   if (unlockCode != Ok) return unlockCode;
-  // 14. The open database takes over.
+  // The open database takes over.
   db.fullPath = fullPath_;
   db.baseName = BaseNameOf(fullPath_);
   db.alias = options_.alias;
@@ -131,13 +131,14 @@ int Opening::CheckPassword() {
   return CheckStringMatches(db_->header, db_->file->CheckString()) ? Ok : ErrPassword;
 }
 
-// Up to three attempts through the password dialog. Each entered text keys
-// the file layer, the header is read again and checked.
+// Up to three attempts through the caller's prompt (none: the user cannot be
+// asked, as when the first is cancelled). Each entered text keys the file
+// layer, the header is read again and checked.
 int Opening::PromptForPassword() {
   Database& db = *db_;
   for (int attempt = 0; attempt < PasswordAttempts; ++attempt) {
     std::string entered;
-    if (!AskForPassword(attempt, &entered)) return ErrPassword;
+    if (!options_.prompt || !options_.prompt(attempt, PasswordMessageLine(attempt), &entered)) return ErrPassword;
     db.file->SetPassword(entered);
     int code = ReadExactly(*db.file, 0, db.header, HeaderSize, ErrNotDatabaseFile);
     const bool accepted = code == Ok && !entered.empty() && CheckStringMatches(db.header, db.file->CheckString());
@@ -149,14 +150,14 @@ int Opening::PromptForPassword() {
   return ErrPassword;
 }
 
-// 8. The field count and the field table; a short table or a count below 1
+// The field count and the field table; a short table or a count below 1
 // is not a database file. The table is checked against the file length
 // before anything is allocated for it.
 int Opening::ReadFieldTable() {
   Database& db = *db_;
   uint8_t countBytes[4];
   if (int code = ReadExactly(*db.file, FieldCountOffset, countBytes, 4, ErrNotDatabaseFile); code != Ok) return code;
-  const int32_t count = ReadInt32(countBytes);
+  const int32_t count = platform::ReadI32(countBytes);
   if (count < 1) return ErrNotDatabaseFile;
   platform::FileFailure failure = platform::FileFailure::None;
   if (!db.file->Length(&fileLength_, &failure)) return FailureCode(failure);
@@ -179,15 +180,15 @@ int Opening::ReadFieldTable() {
     // A name without its NUL in place is caught by the definition check.
     field.name = nul ? std::string(reinterpret_cast<const char*>(entry + FieldNameOffset))
                      : std::string(reinterpret_cast<const char*>(entry + FieldNameOffset), FieldNameMaxLength + 1);
-    field.type = ReadInt32(entry + FieldTypeOffset);
-    field.offset = ReadInt32(entry + FieldOffsetOffset);
-    field.textWidth = ReadInt32(entry + FieldWidthOffset);
+    field.type = platform::ReadI32(entry + FieldTypeOffset);
+    field.offset = platform::ReadI32(entry + FieldOffsetOffset);
+    field.textWidth = platform::ReadI32(entry + FieldWidthOffset);
   }
   db.dataStart = static_cast<int64_t>(FieldTableOffset + tableSize);
   return Ok;
 }
 
-// 9. The number of whole records in the file against the header's count: a
+// The number of whole records in the file against the header's count: a
 // longer file loses its partial or extra record, a shorter one gets the count
 // of what it holds (read-write only).
 int Opening::RepairRecordCount() {
@@ -197,9 +198,9 @@ int Opening::RepairRecordCount() {
   if (whole < recordCount_) {
     if (access_ == platform::FileAccess::Read) return ErrDatabaseSize;
     uint8_t repaired[4];
-    WriteInt32(repaired, static_cast<int32_t>(whole));
+    platform::WriteI32(repaired, static_cast<int32_t>(whole));
     if (!db.file->WriteAt(RecordCountOffset, repaired, 4, &failure)) return FailureCode(failure);
-    WriteInt32(db.header + RecordCountOffset, static_cast<int32_t>(whole));
+    platform::WriteI32(db.header + RecordCountOffset, static_cast<int32_t>(whole));
     recordCount_ = static_cast<int32_t>(whole);
   }
   const uint64_t end = static_cast<uint64_t>(db.RecordPosition(recordCount_));
@@ -210,7 +211,7 @@ int Opening::RepairRecordCount() {
   return Ok;
 }
 
-// 10. Every field definition. A field must also lie inside the record, so that
+// Every field definition. A field must also lie inside the record, so that
 // no field access reaches into the next record.
 int Opening::CheckFieldDefinitions() {
   const Database& db = *db_;
@@ -223,7 +224,7 @@ int Opening::CheckFieldDefinitions() {
   return Ok;
 }
 
-// 12. Each named index file: default extension, the database's folder for a
+// Each named index file: default extension, the database's folder for a
 // bare name, no file twice, then its header and key fields checked.
 int Opening::OpenIndexFiles() {
   Database& db = *db_;

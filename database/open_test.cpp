@@ -4,13 +4,12 @@
 
 #include "database/auxiliary_format.h"
 #include "database/database_test_support.h"
-#include "database/index_file.h"
+#include "database/index/index_file.h"
+#include "platform/little_endian.h"
 #include "platform/system.h"
 
 namespace database::testing {
 namespace {
-
-using database_format::WriteInt32;
 
 // Two records of a text field (width 8) and an integer field: L = 16.
 RawDatabase SmallDatabase() {
@@ -32,10 +31,10 @@ std::vector<uint8_t> AuxiliaryHeader(int32_t blockCount, int32_t freeCount, int3
                                      int32_t version = database_format::CurrentVersion) {
   std::vector<uint8_t> block(auxiliary_format::BlockSize * static_cast<size_t>(std::max(blockCount, 1)), 0);
   std::memcpy(block.data(), "PKDT", 4);
-  WriteInt32(&block[auxiliary_format::VersionOffset], version);
-  WriteInt32(&block[auxiliary_format::BlockCountOffset], blockCount);
-  WriteInt32(&block[auxiliary_format::FreeBlockCountOffset], freeCount);
-  WriteInt32(&block[auxiliary_format::FirstFreeBlockOffset], firstFree);
+  platform::WriteI32(&block[auxiliary_format::VersionOffset], version);
+  platform::WriteI32(&block[auxiliary_format::BlockCountOffset], blockCount);
+  platform::WriteI32(&block[auxiliary_format::FreeBlockCountOffset], freeCount);
+  platform::WriteI32(&block[auxiliary_format::FirstFreeBlockOffset], firstFree);
   return block;
 }
 
@@ -124,7 +123,7 @@ TEST_F(OpenTest, ReadWriteOpenRepairsBlockCount) {
   WriteFileBytes(Path("备注.kdt"), aux);
   ASSERT_EQ(OpenFile("备注.kdb"), Ok);
   const std::vector<uint8_t> after = ReadFileBytes(Path("备注.kdt"));
-  EXPECT_EQ(database_format::ReadInt32(&after[auxiliary_format::BlockCountOffset]), 2);
+  EXPECT_EQ(platform::ReadI32(&after[auxiliary_format::BlockCountOffset]), 2);
   EXPECT_EQ(after.size(), aux.size());  // not cut
 }
 
@@ -141,7 +140,7 @@ TEST_F(OpenTest, RecordCountRepair) {
   EXPECT_EQ(Header(*CurrentDatabase()).recordCount, 3);
   CloseAll();
   const std::vector<uint8_t> bytes = ReadFileBytes(Path("计数.kdb"));
-  EXPECT_EQ(database_format::ReadInt32(&bytes[database_format::RecordCountOffset]), 3);
+  EXPECT_EQ(platform::ReadI32(&bytes[database_format::RecordCountOffset]), 3);
   EXPECT_EQ(bytes.size(), 116 + 2 * 72 + 3 * 16u);
 }
 
@@ -166,7 +165,7 @@ TEST_F(OpenTest, RepairMadeBeforeALaterFailureStays) {
   WriteFileBytes(Path("坏.kdb"), raw.Bytes());
   EXPECT_EQ(OpenFile("坏.kdb"), ErrNotDatabaseFile);
   const std::vector<uint8_t> bytes = ReadFileBytes(Path("坏.kdb"));
-  EXPECT_EQ(database_format::ReadInt32(&bytes[database_format::RecordCountOffset]), 2);
+  EXPECT_EQ(platform::ReadI32(&bytes[database_format::RecordCountOffset]), 2);
 }
 
 TEST_F(OpenTest, PasswordCheck) {
@@ -267,7 +266,7 @@ TEST_F(OpenTest, IndexNames) {
   ASSERT_EQ(CreateIndexFile(Path("数量.KNX"), database_format::CurrentVersion, fields, {1}, IndexCreateOptions{}, 2,
                             [](int32_t, std::vector<uint8_t>* record) {
                               record->assign(16, 0);
-                              return 0;
+                              return Ok;
                             }),
             Ok);
   // By a bare name in the database's folder, and by its full path.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "database/cipher_format.h"
+#include "platform/little_endian.h"
 
 namespace database {
 
@@ -64,8 +65,7 @@ uint32_t PageCipher::BaseWord(uint32_t page) {
     KeyStream(&base_->rc4, bytes.data() + old, target - old);
   }
   const uint8_t* p = bytes.data() + 4 * static_cast<size_t>(page);
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
+  return platform::ReadU32(p);
 }
 
 const uint8_t* PageCipher::PageStream(uint32_t page) {

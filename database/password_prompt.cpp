@@ -1,9 +1,7 @@
-// The password dialog's message line and the call into the platform's dialog.
+// The message line the password prompt shows at each attempt.
 #include "database/password_prompt.h"
 
 #include <cstdio>
-
-#include "platform/password_dialog.h"
 
 namespace database {
 
@@ -12,13 +10,6 @@ std::string PasswordMessageLine(int attempt) {
   char line[128];
   std::snprintf(line, sizeof line, "密码错误，您还有 %d 次重新输入的机会。", PasswordAttempts - attempt);
   return line;
-}
-
-bool AskForPassword(int attempt, std::string* password) {
-  platform::PasswordDialogRequest request;
-  request.messageLine = PasswordMessageLine(attempt);
-  request.attempt = attempt;
-  return platform::ShowPasswordDialog(request, password);
 }
 
 }  // namespace database

@@ -1,19 +1,21 @@
-// Asking the user for the password of an encrypted database.
+// Asking the user for the password of an encrypted database: how many times,
+// what the prompt is told, and the prompt's call.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace database {
 
 inline constexpr int PasswordAttempts = 3;
 
-// Shows the password dialog for attempt `attempt` (from 0): its message line
-// is empty at the first attempt and then tells how many attempts remain.
-// Returns false when the user cancels; otherwise *password gets the entered
-// text (GBK).
-bool AskForPassword(int attempt, std::string* password);
+// Asks for the password at attempt `attempt` (from 0) showing `messageLine`
+// (GBK). Returns false when the user cancels; otherwise *password gets the
+// entered text (GBK).
+using PasswordPrompt = std::function<bool(int attempt, const std::string& messageLine, std::string* password)>;
 
-// The message line of an attempt (GBK).
+// The message line of an attempt (GBK): empty at the first attempt, then how
+// many attempts remain.
 std::string PasswordMessageLine(int attempt);
 
 }  // namespace database

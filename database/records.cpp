@@ -8,6 +8,7 @@
 #include "database/database_state.h"
 #include "database/lock_attempt.h"
 #include "database/names.h"
+#include "platform/little_endian.h"
 
 namespace database {
 
@@ -54,8 +55,8 @@ int ReadCounts(Database& db, int32_t* count, int32_t* nextId) {
   if (!db.file->ReadAt(RecordCountOffset, bytes, sizeof bytes, &done, &failure) || done != sizeof bytes) {
     return ErrRecordCount;
   }
-  *count = std::max(ReadInt32(bytes), 0);
-  *nextId = ReadInt32(bytes + 4);
+  *count = std::max(platform::ReadI32(bytes), 0);
+  *nextId = platform::ReadI32(bytes + 4);
   return Ok;
 }
 
@@ -136,13 +137,13 @@ int AddRecord(Database& db) {
     } catch (const std::bad_alloc&) {
       return ErrAllocation;
     }
-    WriteInt32(blank.data(), nextId);
+    platform::WriteI32(blank.data(), nextId);
     if (!db.file->WriteAt(static_cast<uint64_t>(position), blank.data(), blank.size(), &failure)) {
       return failure == platform::FileFailure::None ? ErrWriteRecord : FailureCode(failure);
     }
     uint8_t counts[8];
-    WriteInt32(counts, count + 1);
-    WriteInt32(counts + 4, nextId + 1);
+    platform::WriteI32(counts, count + 1);
+    platform::WriteI32(counts + 4, nextId + 1);
     if (!db.file->WriteAt(RecordCountOffset, counts, sizeof counts, &failure)) {
       return failure == platform::FileFailure::None ? ErrWriteRecord : FailureCode(failure);
     }
@@ -225,7 +226,7 @@ int ReadField(Database& db, int field, std::vector<uint8_t>* value) {
         value->clear();
         return ErrReadField;
       }
-      const int32_t first = ReadInt32(value->data());
+      const int32_t first = platform::ReadI32(value->data());
       if (int code = ReadChain(*db.auxiliary, first, value); code != Ok) return code;
       break;
     }
@@ -263,11 +264,10 @@ int WriteField(Database& db, int field, const uint8_t* bytes, size_t length) {
         contentLength = static_cast<size_t>(std::find(bytes, bytes + length, uint8_t{0}) - bytes);
       }
       int32_t newFirst = 0;
-      if (int code = WriteChain(*db.auxiliary, bytes, contentLength, ReadInt32(firstBytes), &newFirst); code != Ok) {
-        return code;
-      }
+      const int32_t oldFirst = platform::ReadI32(firstBytes);
+      if (int code = WriteChain(*db.auxiliary, bytes, contentLength, oldFirst, &newFirst); code != Ok) return code;
       stored.resize(4);
-      WriteInt32(stored.data(), newFirst);
+      platform::WriteI32(stored.data(), newFirst);
     } else {
       StoredForm(definition, bytes, length, &stored);
     }
@@ -312,7 +312,7 @@ int ReadRecordId(Database& db, int32_t* id) {
   platform::FileFailure failure = platform::FileFailure::None;
   if (!db.file->ReadAt(static_cast<uint64_t>(recordPosition), bytes, 4, &done, &failure)) return FailureCode(failure);
   if (done != 4) return ErrReadRecord;
-  *id = ReadInt32(bytes);
+  *id = platform::ReadI32(bytes);
   return record.Release();
 }
 
@@ -323,8 +323,8 @@ HeaderValues Header(const Database& db) {
   HeaderValues values;
   values.encrypted = std::memcmp(db.header, EncryptedMagic, 4) == 0;
   values.version = db.version;
-  values.recordCount = ReadInt32(db.header + RecordCountOffset);
-  values.nextRecordId = ReadInt32(db.header + NextRecordIdOffset);
+  values.recordCount = platform::ReadI32(db.header + RecordCountOffset);
+  values.nextRecordId = platform::ReadI32(db.header + NextRecordIdOffset);
   values.recordLength = db.recordLength;
   values.dataStart = db.dataStart;
   return values;

@@ -2,14 +2,13 @@
 // field, the index hooks, and what a failure leaves behind.
 #include "database/database_state.h"
 #include "database/database_test_support.h"
+#include "platform/little_endian.h"
 
 #include <chrono>
 #include <thread>
 
 namespace database::testing {
 namespace {
-
-using database_format::ReadInt32;
 
 // 文本 text(8) at 4, 逻辑 logic at 12, 日期 date-time at 13, 备注 memo at 21,
 // 数据 byte set at 25, 数量 integer at 29: L = 33.
@@ -64,7 +63,7 @@ TEST_F(RecordsTest, AddRecordTakesTheNextIdAndBecomesCurrent) {
   ASSERT_EQ(RecordCount(*db_, &count), Ok);
   EXPECT_EQ(count, 4);
   const std::vector<uint8_t> bytes = ReadFileBytes(Path("混合.kdb"));
-  EXPECT_EQ(ReadInt32(&bytes[database_format::NextRecordIdOffset]), 11);
+  EXPECT_EQ(platform::ReadI32(&bytes[database_format::NextRecordIdOffset]), 11);
   std::vector<uint8_t> expected(33, 0);
   expected[0] = 10;
   EXPECT_EQ(RecordBytes(3), expected);
@@ -145,7 +144,7 @@ TEST_F(RecordsTest, MemoAndByteSetFieldsLiveInChains) {
   OpenMixed(MixedDatabase(2));
   const std::string memo(1200, 'm');
   ASSERT_EQ(WriteText(3, memo), Ok);
-  const int32_t first = ReadInt32(&RecordBytes(0)[21]);
+  const int32_t first = platform::ReadI32(&RecordBytes(0)[21]);
   EXPECT_GT(first, 0);
   EXPECT_EQ(ReadText(3), memo);
   const std::vector<uint8_t> set = {0, 1, 2, 0, 255};
@@ -155,9 +154,9 @@ TEST_F(RecordsTest, MemoAndByteSetFieldsLiveInChains) {
   EXPECT_EQ(value, set);
   // Rewriting reuses the chain; an empty text frees it.
   ASSERT_EQ(WriteText(3, std::string(400, 'n')), Ok);
-  EXPECT_EQ(ReadInt32(&RecordBytes(0)[21]), first);
+  EXPECT_EQ(platform::ReadI32(&RecordBytes(0)[21]), first);
   ASSERT_EQ(WriteText(3, ""), Ok);
-  EXPECT_EQ(ReadInt32(&RecordBytes(0)[21]), 0);
+  EXPECT_EQ(platform::ReadI32(&RecordBytes(0)[21]), 0);
   EXPECT_EQ(ReadText(3), "");
   // The other record's fields are untouched.
   ASSERT_EQ(GoTo(*db_, 1), Ok);
@@ -236,7 +235,7 @@ TEST_F(RecordsTest, IndexesFollowAddedAndWrittenRecords) {
   FieldTable fields;
   for (const RawField& f : raw.fields) fields.push_back({f.name, f.type, f.offset, f.width});
   ASSERT_EQ(CreateIndexFile(Path("数量.KNX"), database_format::CurrentVersion, fields, {5}, IndexCreateOptions{}, 0,
-                            [](int32_t, std::vector<uint8_t>*) { return 0; }),
+                            [](int32_t, std::vector<uint8_t>*) { return Ok; }),
             Ok);
   WriteEmptyAuxiliary();
   OpenOptions options;

@@ -11,6 +11,7 @@
 
 #include "database/checker.h"
 #include "database/database.h"
+#include "platform/little_endian.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void Write(const std::string& path, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   const uint8_t flags = data[0];
-  const size_t databaseSize = std::min<size_t>(data[1] | data[2] << 8, size - 3);
+  const size_t databaseSize = std::min<size_t>(platform::ReadU16(data + 1), size - 3);
   const std::string file = Folder() + "/f.kdb";
   Write(file, data + 3, databaseSize);
   Write(Folder() + "/f.kdt", data + 3 + databaseSize, size - 3 - databaseSize);

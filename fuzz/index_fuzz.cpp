@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "database/database.h"
-#include "database/index_file.h"
-#include "database/index_limits.h"
+#include "database/index/index_file.h"
+#include "database/index/index_limits.h"
 
 namespace {
 

@@ -31,7 +31,7 @@ struct KdbCommand {
 };
 
 // Checks that subcommands other than `check` add (for instance for index
-// files): each appends its problems and returns 0, or a code when it could
+// files): each appends its problems and returns Ok, or a code when it could
 // not run. Called by `kdb check` after its own checks, with the database open.
 using CheckExtension = int (*)(const Options& options, database::Database& db, std::vector<std::string>* problems);
 struct KdbCheckExtension {
@@ -45,13 +45,13 @@ int Fail(int code);
 int Usage(const Options& options, const std::string& message);
 
 // Opens FILE (UTF-8) with the options' password and index names; the
-// database becomes current. Returns 0 or the engine's code.
+// database becomes current. Returns Ok or the engine's code.
 int OpenDatabase(const Options& options, const std::string& file, bool readOnly, database::Database** db);
 
 // ---- Values (kdb_values.cpp) ----
 // The bytes WriteField stores for `text` in `field`: numbers in decimal
 // (date-times as days since 1899-12-30), logic as true/false/1/0, text and memo
-// as UTF-8, byte sets as hex digits. Returns 0 or -72 when the text does not
+// as UTF-8, byte sets as hex digits. Returns Ok or ErrValueKind when the text does not
 // fit the field's type.
 int ParseFieldValue(const database::FieldDefinition& field, const std::string& text, std::vector<uint8_t>* bytes);
 // A field value as ReadField gives it, as JSON.

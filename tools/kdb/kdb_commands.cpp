@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "catalogue/catalogue_fields.h"
+#include "catalogue/catalogue_password.h"
 #include "kdb.h"
 #include "platform/file.h"
 #include "platform/gbk.h"
@@ -140,8 +142,8 @@ int RunCatalogue(const Options& options) {
   if (options.arguments.size() != 1) return Usage(options, "one folder is needed");
   const std::string folder = Utf8ToGbk(options.arguments[0]);
   if (!platform::IsDirectory(folder) && !platform::CreateDirectory(folder)) return Fail(database::ErrBadPath);
-  const std::vector<database::NewField> fields = database::CatalogueFields();
-  const std::string password = options.hasPassword ? Utf8ToGbk(options.password) : database::CataloguePassword();
+  const std::vector<database::NewField> fields = catalogue::CatalogueFields();
+  const std::string password = options.hasPassword ? Utf8ToGbk(options.password) : catalogue::CataloguePassword();
   if (int code = database::Create(folder + "/data.kdb", fields, password); code != database::Ok) return Fail(code);
   const std::string pictures = folder + "/data";
   if (!platform::IsDirectory(pictures) && !platform::CreateDirectory(pictures)) return Fail(database::ErrBadPath);

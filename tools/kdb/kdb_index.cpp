@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "database/index_file.h"
+#include "database/index/index_file.h"
 #include "kdb.h"
 #include "platform/gbk.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "database/database.h"
-#include "database/index_file.h"
+#include "database/index/index_file.h"
 #include "tools/kdb/kdb_test_support.h"
 #include "database/lock_attempt.h"
 #include "platform/gbk.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "catalogue/catalogue_password.h"
 #include "database/lock_attempt.h"
 #include "kdb.h"
 #include "platform/gbk.h"
@@ -95,6 +96,7 @@ int OpenDatabase(const Options& options, const std::string& file, bool readOnly,
   open.name = platform::Utf8ToGbk(file);
   open.readOnly = readOnly;
   open.password = platform::Utf8ToGbk(options.password);
+  open.prompt = catalogue::AskForPasswordInDialog;
   for (const std::string& index : options.indexes) open.indexNames.push_back(platform::Utf8ToGbk(index));
   const int code = database::Open(open);
   std::fill(open.password.begin(), open.password.end(), ' ');

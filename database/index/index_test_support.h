@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "database/field.h"
-#include "database/index_file.h"
-#include "database/index_limits.h"
+#include "database/index/index_file.h"
+#include "database/index/index_limits.h"
 #include "platform/gbk.h"
 #include "platform/test_directory.h"
 
@@ -43,7 +43,7 @@ class TestIndex {
     options.textOrder = textOrder;
     options.textKeyFlags = flags;
     int code = CreateIndexFileWithLimit(path_, TestVersion, fields_, keyFields, options, 0, 0, nullptr);
-    if (code != 0) return code;
+    if (code != Ok) return code;
     return Reopen();
   }
   int Reopen() {
@@ -66,7 +66,7 @@ class TestIndex {
   std::string Check(const std::vector<std::vector<uint8_t>>* recordKeys) {
     std::vector<std::string> problems;
     const int code = CheckIndexFile(*index_, recordKeys, &problems);
-    std::string text = code == 0 ? "" : "code " + std::to_string(code) + ":";
+    std::string text = code == Ok ? "" : "code " + std::to_string(code) + ":";
     for (const std::string& problem : problems) text += "\n" + problem;
     return text;
   }

@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "database/error_codes.h"
-#include "database/index_btree.h"
-#include "database/index_file.h"
-#include "database/index_limits.h"
-#include "database/index_pages.h"
+#include "database/index/index_btree.h"
+#include "database/index/index_file.h"
+#include "database/index/index_limits.h"
+#include "database/index/index_pages.h"
+#include "platform/little_endian.h"
 
 namespace database {
 
@@ -43,44 +44,44 @@ static int BuildFirstPages(int32_t dbVersion, const FieldTable& fields, const st
   pages->assign(static_cast<size_t>(pageSize) * 2, 0);
   uint8_t* header = pages->data();
   std::memcpy(header + MagicOffset, Magic, sizeof Magic);
-  StoreInt32(header + VersionOffset, dbVersion);
-  StoreInt32(header + TextOrderOffset, options.textOrder);
-  StoreInt32(header + TextKeyFlagsOffset, options.textKeyFlags);
-  StoreInt32(header + PageCountOffset, 2);
-  StoreInt32(header + FreePageCountOffset, 0);
-  StoreInt32(header + FirstFreePageOffset, 0);
-  StoreInt32(header + RootPageOffset, 1);
-  StoreInt32(header + PageSizeOffset, pageSize);
-  StoreInt32(header + KeyLengthOffset, keyLength);
-  StoreInt32(header + KeyFieldCountOffset, static_cast<int32_t>(keyFields.size()));
+  platform::WriteI32(header + VersionOffset, dbVersion);
+  platform::WriteI32(header + TextOrderOffset, options.textOrder);
+  platform::WriteI32(header + TextKeyFlagsOffset, options.textKeyFlags);
+  platform::WriteI32(header + PageCountOffset, 2);
+  platform::WriteI32(header + FreePageCountOffset, 0);
+  platform::WriteI32(header + FirstFreePageOffset, 0);
+  platform::WriteI32(header + RootPageOffset, 1);
+  platform::WriteI32(header + PageSizeOffset, pageSize);
+  platform::WriteI32(header + KeyLengthOffset, keyLength);
+  platform::WriteI32(header + KeyFieldCountOffset, static_cast<int32_t>(keyFields.size()));
   for (size_t i = 0; i < keyFields.size(); ++i) {
     const FieldDefinition& field = fields[keyFields[i]];
     std::memcpy(header + KeyNamesOffset + i * KeyNameSlotSize, field.name.data(), field.name.size());
     const int32_t type = field.type == FieldText ? -field.textWidth : field.type;
-    StoreInt32(header + KeyTypesOffset + i * 4, type);
+    platform::WriteI32(header + KeyTypesOffset + i * 4, type);
   }
   // Page 1 is the root, an empty leaf (flags 0, count 0): all zero.
-  return 0;
+  return Ok;
 }
 
 // Inserts an entry for each record; one working set for the whole fill, so
 // pages stay cached between inserts.
 static int FillIndex(IndexFile& index, const FieldTable& fields, const std::vector<int>& keyFields,
                      int32_t recordCount, const IndexRecordReader& readRecord) {
-  if (recordCount <= 0) return 0;
+  if (recordCount <= 0) return Ok;
   IndexState& state = index.State();
   WorkScope work(state);
-  if (work.BeginResult() != 0) return work.BeginResult();
+  if (work.BeginResult() != Ok) return work.BeginResult();
   size_t recordNeeds = 0;  // the record bytes that the key fields cover
   for (size_t i = 0; i < keyFields.size(); ++i) {
     const FieldDefinition& field = fields[keyFields[i]];
     recordNeeds = std::max(recordNeeds, static_cast<size_t>(field.offset) + field.StorageWidth());
   }
   std::vector<uint8_t> record, key, normalised;
-  int code = 0;
-  for (int32_t position = 0; position < recordCount && code == 0; ++position) {
+  int code = Ok;
+  for (int32_t position = 0; position < recordCount && code == Ok; ++position) {
     code = readRecord(position, &record);
-    if (code != 0) break;
+    if (code != Ok) break;
     if (record.size() < recordNeeds) {
       code = ErrReadRecord;
       break;
@@ -98,7 +99,7 @@ int CreateIndexFileWithLimit(const std::string& path, int32_t dbVersion, const F
   minPageSize = std::max<int32_t>(minPageSize, HeaderSize);
   std::vector<uint8_t> pages;
   int code = BuildFirstPages(dbVersion, fields, keyFields, options, minPageSize, &pages);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   {
     platform::FileFailure failure = platform::FileFailure::None;
     std::unique_ptr<platform::File> file = platform::File::Create(path, true, &failure);
@@ -112,9 +113,9 @@ int CreateIndexFileWithLimit(const std::string& path, int32_t dbVersion, const F
   std::unique_ptr<IndexFile> index;
   code = OpenIndexFileWithLimit(platform::FullPath(path), platform::FileAccess::ReadWrite,
                                 platform::ShareMode::Exclusive, dbVersion, fields, minPageSize, &index);
-  if (code == 0) code = FillIndex(*index, fields, keyFields, recordCount, readRecord);
+  if (code == Ok) code = FillIndex(*index, fields, keyFields, recordCount, readRecord);
   index.reset();
-  if (code != 0) platform::DeleteFile(path);  // no half-filled index stays behind
+  if (code != Ok) platform::DeleteFile(path);  // no half-filled index stays behind
   return code;
 }
 

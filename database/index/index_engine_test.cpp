@@ -8,8 +8,8 @@
 #include "database/database.h"
 #include "database/database_state.h"
 #include "database/error_codes.h"
-#include "database/index_file.h"
-#include "database/index_test_support.h"
+#include "database/index/index_file.h"
+#include "database/index/index_test_support.h"
 #include "database/lock_attempt.h"
 
 namespace database {
@@ -33,7 +33,7 @@ class IndexEngineTest : public ::testing::Test {
   // Creates index `name` over `keyFields` through an open of the database alone.
   int MakeIndex(const std::string& name, const std::vector<int>& keyFields, int32_t flags = 0) {
     int code = OpenWith({});
-    if (code != 0) return code;
+    if (code != Ok) return code;
     IndexCreateOptions options;
     options.pageSize = 512;
     options.textKeyFlags = flags;
@@ -48,7 +48,7 @@ class IndexEngineTest : public ::testing::Test {
   std::string CheckAll() {
     std::vector<std::string> problems;
     const int code = CheckIndexes(*CurrentDatabase(), &problems);
-    std::string text = code == 0 ? "" : std::to_string(code);
+    std::string text = code == Ok ? "" : std::to_string(code);
     for (const std::string& line : problems) text += "\n" + line;
     return text;
   }

@@ -29,10 +29,10 @@ class IndexFile {
   std::unique_ptr<IndexState> state_;
 };
 
-// Opens an index file with no password: locks it whole, checks the header
-// (magic, version against dbVersion, sizes, page count vs file length) and its
-// key fields against `fields`, unlocks; returns 0 or -30, -31, -32, -49, -43,
-// -54, -53 (a failed lock gives the lock's code).
+// Opens an index file with no password: locks it whole, checks the header (magic, version against
+// dbVersion, sizes, page count vs file length) and its key fields against `fields`, unlocks;
+// returns Ok or ErrOpenIndex, ErrNotIndexFile, ErrIndexVersion, ErrIndexSize, ErrKeyFieldMissing,
+// ErrKeyFieldType, ErrKeyFieldSize (a failed lock gives the lock's code).
 int OpenIndexFile(const std::string& fullPath, platform::FileAccess access, platform::ShareMode share,
                   int32_t dbVersion, const FieldTable& fields, std::unique_ptr<IndexFile>* out);
 const std::string& IndexFullPath(const IndexFile&);
@@ -45,7 +45,7 @@ void IndexBuildKey(const IndexFile&, const uint8_t* record, std::vector<uint8_t>
 // whole-file lock of the index file.
 int IndexInsertEntry(IndexFile&, int32_t recordPosition, const uint8_t* key);  // key of IndexKeyLength bytes
 int IndexMoveEntry(IndexFile&, int32_t recordPosition, const uint8_t* oldKey, const uint8_t* newKey);
-// Removes the entry of (key, record); -58 when there is none.
+// Removes the entry of (key, record); ErrIndexEntryMissing when there is none.
 int IndexDeleteEntry(IndexFile&, int32_t recordPosition, const uint8_t* key);
 
 // One entry as stored: the record position and the normalised key.
@@ -54,7 +54,7 @@ struct IndexEntry {
   std::vector<uint8_t> key;
 };
 // Searches `key` (normalised here; null means from the first entry) and steps
-// forward collecting up to `maxCount` entries. Returns 0, or -57 when stepping
+// forward collecting up to `maxCount` entries. Returns Ok, or ErrLastIndexEntry when stepping
 // went past the last entry before `maxCount` were found (the entries found
 // are still given), or a failure code.
 int IndexReadEntries(IndexFile&, const uint8_t* key, size_t maxCount, std::vector<IndexEntry>* out);
@@ -80,16 +80,15 @@ struct IndexCreateOptions {
   int32_t textOrder = 0;  // 0 byte order, 1 pinyin order, 2 reverse pinyin order
   int32_t textKeyFlags = 0;  // bit 0 ignore the case of Latin letters, bit 1 ignore blanks
 };
-// Gives the whole record at `position` (0 or a code). Used to fill a new index.
+// Gives the whole record at `position` (Ok or a code). Used to fill a new index.
 using IndexRecordReader = std::function<int(int32_t position, std::vector<uint8_t>* record)>;
-// Writes a new index file at `path` (never over an existing file) over the key
-// fields `keyFields` (positions in `fields`, in key order), then inserts an
-// entry for each of the `recordCount` records that `readRecord` gives.
-// Returns 0, -39 (more than 8 key fields or none), -40 (no such field), -42
-// (memo or byte-set field), -56 (key longer than 80 bytes), -41 (a field
-// given twice, a page size below 512, a text order or flags out of range, or
-// the file exists or cannot be written), or the code of a failed insert or
-// read, after which the new file is deleted again.
+// Writes a new index file at `path` (never over an existing file) over the key fields `keyFields`
+// (positions in `fields`, in key order), then inserts an entry for each of the `recordCount`
+// records that `readRecord` gives. Returns Ok, ErrTooManyKeyFields (more than 8 key fields or
+// none), ErrFieldNotFound (no such field), ErrKeyFieldKind (memo or byte-set field), ErrKeyTooLong
+// (key longer than 80 bytes), ErrCreateIndex (a field given twice, a page size below 512, a text
+// order or flags out of range, or the file exists or cannot be written), or the code of a failed
+// insert or read, after which the new file is deleted again.
 int CreateIndexFile(const std::string& path, int32_t dbVersion, const FieldTable& fields,
                     const std::vector<int>& keyFields, const IndexCreateOptions& options, int32_t recordCount,
                     const IndexRecordReader& readRecord);
@@ -100,7 +99,7 @@ int CreateIndexFile(const std::string& path, int32_t dbVersion, const FieldTable
 // and the page count; with `recordKeys` (the key each record gives, indexed by
 // record position, as built by IndexBuildKey) also that the entries are exactly
 // one per record with that key. Problems are appended to `problems`, one line
-// each. Returns 0 when the file is sound, -31 when problems were found, or the
+// each. Returns Ok when the file is sound, ErrNotIndexFile when problems were found, or the
 // code of a failed read or lock.
 int CheckIndexFile(IndexFile&, const std::vector<std::vector<uint8_t>>* recordKeys,
                    std::vector<std::string>* problems);
@@ -113,13 +112,13 @@ struct Database;
 std::string IndexPathFor(const Database&, const std::string& name);
 // Writes a new index file for an open database over the key fields (positions
 // in its field table) and inserts an entry for each record, read under the
-// database's whole-file lock. Returns 0 or a code of CreateIndexFile or of
-// reading the records (-62 for a short record).
+// database's whole-file lock. Returns Ok or a code of CreateIndexFile or of
+// reading the records (ErrReadRecord for a short record).
 int CreateIndex(Database&, const std::string& name, const std::vector<int>& keyFields,
                 const IndexCreateOptions& options);
 // Checks every index file opened with the database against its records (the
 // whole database file locked while the records are read). Problems are
-// appended to `problems` with the index's base name in front. Returns 0, -31
+// appended to `problems` with the index's base name in front. Returns Ok, ErrNotIndexFile
 // when problems were found, or the code of a failed read or lock.
 int CheckIndexes(Database&, std::vector<std::string>* problems);
 

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "database/error_codes.h"
-#include "database/index_format.h"
-#include "database/index_test_support.h"
+#include "database/index/index_format.h"
+#include "database/index/index_test_support.h"
 
 namespace database {
 namespace {
@@ -87,7 +87,7 @@ TEST(IndexFileTest, OpenChecksTheHeaderAndTheKeyFields) {
                             test.Fields(), &index),
               c.code)
         << c.what;
-    EXPECT_EQ(index != nullptr, c.code == 0) << c.what;
+    EXPECT_EQ(index != nullptr, c.code == Ok) << c.what;
   }
   std::unique_ptr<IndexFile> index;
   EXPECT_EQ(OpenIndexFile(test.Path() + ".none", platform::FileAccess::ReadWrite, platform::ShareMode::DenyNone,
@@ -134,7 +134,7 @@ TEST(IndexFileTest, CreationFillsOneEntryPerRecordAndRejectsBadKeys) {
   }
   auto reader = [&](int32_t position, std::vector<uint8_t>* record) {
     *record = records[position];
-    return 0;
+    return Ok;
   };
   IndexCreateOptions options;
   options.pageSize = 512;
@@ -260,7 +260,7 @@ TEST(IndexFileTest, DamagedPagesGiveCodes) {
       EXPECT_EQ(inserted, ErrAccessIndexEntry) << c.what;
     }
   }
-  // Random bytes over any page: every operation ends with 0 or a code.
+  // Random bytes over any page: every operation ends with Ok or a code.
   std::mt19937 random(7);
   for (int round = 0; round < 40; ++round) {
     std::vector<uint8_t> bytes = good;

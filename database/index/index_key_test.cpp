@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "database/field.h"
-#include "database/index_collation.h"
-#include "database/index_key.h"
+#include "database/index/index_collation.h"
+#include "database/index/index_key.h"
 
 namespace database {
 namespace {

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "database/error_codes.h"
-#include "database/index_btree.h"
-#include "database/index_format.h"
-#include "database/index_pages.h"
-#include "database/index_test_support.h"
+#include "database/index/index_btree.h"
+#include "database/index/index_format.h"
+#include "database/index/index_pages.h"
+#include "database/index/index_test_support.h"
 
 namespace database {
 namespace {
@@ -95,7 +95,7 @@ TEST(IndexTreeTest, SearchSteppingAndMissingEntries) {
   EXPECT_EQ(entries[0].record, 20);
   EXPECT_EQ(entries[1].record, 21);
   EXPECT_EQ(entries[2].record, 22);
-  // From between two keys: the first larger one; past the last entry: -57.
+  // From between two keys: the first larger one; past the last entry: ErrLastIndexEntry.
   ASSERT_EQ(IndexReadEntries(test.Index(), TextKey("KA", NameWidth).data(), 100, &entries), ErrLastIndexEntry);
   EXPECT_EQ(entries.size(), 18u);
   EXPECT_EQ(entries.front().record, 22);

@@ -7,9 +7,9 @@
 #include <random>
 
 #include "database/error_codes.h"
-#include "database/index_key.h"
-#include "database/index_pages.h"
-#include "database/index_test_support.h"
+#include "database/index/index_key.h"
+#include "database/index/index_pages.h"
+#include "database/index/index_test_support.h"
 
 namespace database {
 namespace {

@@ -1,10 +1,11 @@
 // Search, stepping, insert and delete in the page tree of an index file.
-#include "database/index_btree.h"
+#include "database/index/index_btree.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "database/error_codes.h"
+#include "platform/little_endian.h"
 
 namespace database {
 
@@ -58,21 +59,21 @@ struct Tree {
   int Store(const IndexNode& node) {
     PageBytes bytes(static_cast<size_t>(state.geometry.pageSize), 0);
     uint8_t* p = bytes.data();
-    StoreUint16(p + PageFlagsOffset, node.leaf ? LeafPage : InternalPage);
-    StoreUint16(p + PageCountFieldOffset, static_cast<uint16_t>(node.count));
+    platform::WriteU16(p + PageFlagsOffset, node.leaf ? LeafPage : InternalPage);
+    platform::WriteU16(p + PageCountFieldOffset, static_cast<uint16_t>(node.count));
     p += PageBodyOffset;
     if (node.leaf) {
       for (int32_t i = 0; i < node.count; ++i) {
-        StoreInt32(p, node.refs[i]);
+        platform::WriteI32(p, node.refs[i]);
         std::memcpy(p + 4, Key(node, i), k);
         p += k + 4;
       }
     } else {
-      StoreInt32(p, node.refs[0]);
+      platform::WriteI32(p, node.refs[0]);
       p += 4;
       for (int32_t i = 0; i < node.count; ++i) {
         std::memcpy(p, Key(node, i), k);
-        StoreInt32(p + k, node.refs[i + 1]);
+        platform::WriteI32(p + k, node.refs[i + 1]);
         p += k + 4;
       }
     }
@@ -83,7 +84,7 @@ struct Tree {
   int LastLeaf(int32_t page, IndexNode* leaf) {
     for (size_t depth = 0; depth < MaxDepth; ++depth) {
       int code = LoadNode(state, page, leaf);
-      if (code != 0) return code;
+      if (code != Ok) return code;
       if (leaf->leaf) return leaf->count == 0 ? ErrAccessIndexEntry : 0;
       page = leaf->refs[leaf->count];
     }
@@ -94,7 +95,7 @@ struct Tree {
   int MaxKey(int32_t page, std::vector<uint8_t>* key) {
     IndexNode leaf;
     int code = LastLeaf(page, &leaf);
-    if (code == 0) *key = KeyCopy(leaf, leaf.count - 1);
+    if (code == Ok) *key = KeyCopy(leaf, leaf.count - 1);
     return code;
   }
 
@@ -104,26 +105,28 @@ struct Tree {
     for (size_t l = level; l-- > 0;) {
       IndexNode node;
       int code = LoadNode(state, path[l].page, &node);
-      if (code != 0) return code;
+      if (code != Ok) return code;
       if (path[l].position < node.count) {
         std::memcpy(node.keys.data() + path[l].position * k, key, k);
         return Store(node);
       }
     }
-    return 0;
+    return Ok;
   }
 
   // The record of the last entry under `page`.
   int MaxRecord(int32_t page, int32_t* record) {
     IndexNode leaf;
     int code = LastLeaf(page, &leaf);
-    if (code == 0) *record = leaf.refs[leaf.count - 1];
+    if (code == Ok) *record = leaf.refs[leaf.count - 1];
     return code;
   }
 
   int SeekEntry(const uint8_t* key, int32_t record, TreePath* path);
+  int FindEntry(const uint8_t* key, int32_t record, TreePath* path, IndexNode* leaf, bool* found);
   int Insert(const uint8_t* key, int32_t record);
   int InsertIntoParent(const TreePath& path, size_t level, const uint8_t* separator, int32_t newChild);
+  int SplitPage(IndexNode& node, int32_t* newPage, std::vector<uint8_t>* separator);
   int NewRoot(int32_t left, const uint8_t* separator, int32_t right);
   int Delete(const uint8_t* key, int32_t record);
   int RemoveChild(TreePath path, size_t level);
@@ -134,10 +137,10 @@ struct Tree {
 int LoadNode(IndexState& state, int32_t page, IndexNode* node) {
   PageBytes bytes;
   int code = ReadPage(state, page, &bytes);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   const uint8_t* p = bytes.data();
-  const uint16_t flags = LoadUint16(p + PageFlagsOffset);
-  const int32_t count = static_cast<int16_t>(LoadUint16(p + PageCountFieldOffset));
+  const uint16_t flags = platform::ReadU16(p + PageFlagsOffset);
+  const int32_t count = static_cast<int16_t>(platform::ReadU16(p + PageCountFieldOffset));
   const size_t k = static_cast<size_t>(state.geometry.keyLength);
   node->page = page;
   node->count = count;
@@ -148,25 +151,25 @@ int LoadNode(IndexState& state, int32_t page, IndexNode* node) {
     node->keys.resize(count * k);
     p += PageBodyOffset;
     for (int32_t i = 0; i < count; ++i) {
-      node->refs[i] = LoadInt32(p);
+      node->refs[i] = platform::ReadI32(p);
       std::memcpy(node->keys.data() + i * k, p + 4, k);
       p += k + 4;
     }
-    return 0;
+    return Ok;
   }
   if (flags != InternalPage || count < 1 || count > state.geometry.maxEntries) return ErrAccessIndexEntry;
   node->leaf = false;
   node->refs.resize(count + 1);
   node->keys.resize(count * k);
   p += PageBodyOffset;
-  node->refs[0] = LoadInt32(p);
+  node->refs[0] = platform::ReadI32(p);
   p += 4;
   for (int32_t i = 0; i < count; ++i) {
     std::memcpy(node->keys.data() + i * k, p, k);
-    node->refs[i + 1] = LoadInt32(p + k);
+    node->refs[i + 1] = platform::ReadI32(p + k);
     p += k + 4;
   }
-  return 0;
+  return Ok;
 }
 
 int TreeSeek(IndexState& state, const uint8_t* key, TreePath* path) {
@@ -176,7 +179,7 @@ int TreeSeek(IndexState& state, const uint8_t* key, TreePath* path) {
   while (path->size() < MaxDepth) {
     IndexNode node;
     int code = LoadNode(state, page, &node);
-    if (code != 0) return code;
+    if (code != Ok) return code;
     int32_t position = 0;
     if (key != nullptr) {
       position = node.leaf || tree.Compare(key, tree.Key(node, node.count - 1)) <= 0 ? tree.LowerBound(node, key)
@@ -190,7 +193,7 @@ int TreeSeek(IndexState& state, const uint8_t* key, TreePath* path) {
         code = TreeNext(state, path);
         if (code != ErrLastIndexEntry) return code;
       }
-      return 0;
+      return Ok;
     }
     page = node.refs[position];
   }
@@ -201,7 +204,7 @@ int TreeNext(IndexState& state, TreePath* path) {
   if (path->empty()) return ErrLastIndexEntry;
   IndexNode leaf;
   int code = LoadNode(state, path->back().page, &leaf);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   if (path->back().position < leaf.count) ++path->back().position;
   TreePath saved = *path;
   while (path->back().position >= leaf.count) {
@@ -215,7 +218,7 @@ int TreeNext(IndexState& state, TreePath* path) {
       }
       --level;
       code = LoadNode(state, (*path)[level].page, &node);
-      if (code != 0) return code;
+      if (code != Ok) return code;
       if ((*path)[level].position < node.count) break;
     }
     path->resize(level + 1);
@@ -223,7 +226,7 @@ int TreeNext(IndexState& state, TreePath* path) {
     for (;;) {
       if (path->size() >= MaxDepth) return ErrAccessIndexEntry;
       code = LoadNode(state, page, &node);
-      if (code != 0) return code;
+      if (code != Ok) return code;
       path->push_back(TreeStep{page, 0});
       if (node.leaf) break;
       page = node.refs[0];
@@ -231,20 +234,20 @@ int TreeNext(IndexState& state, TreePath* path) {
     leaf = node;
     if (leaf.count > 0) saved = *path;
   }
-  return 0;
+  return Ok;
 }
 
 int TreeEntry(IndexState& state, const TreePath& path, int32_t* record, std::vector<uint8_t>* key) {
   if (path.empty()) return ErrLastIndexEntry;
   IndexNode leaf;
   int code = LoadNode(state, path.back().page, &leaf);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   const int32_t position = path.back().position;
   if (position >= leaf.count) return ErrLastIndexEntry;
   const size_t k = static_cast<size_t>(state.geometry.keyLength);
   *record = leaf.refs[position];
   key->assign(leaf.keys.begin() + position * k, leaf.keys.begin() + (position + 1) * k);
-  return 0;
+  return Ok;
 }
 
 // Finds the first entry not below (key, record): where the entry of record
@@ -259,7 +262,7 @@ int Tree::SeekEntry(const uint8_t* key, int32_t record, TreePath* path) {
   while (path->size() < MaxDepth) {
     IndexNode node;
     int code = LoadNode(state, page, &node);
-    if (code != 0) return code;
+    if (code != Ok) return code;
     if (node.leaf) {
       int32_t low = LowerBound(node, key);
       int32_t high = node.count;
@@ -272,7 +275,7 @@ int Tree::SeekEntry(const uint8_t* key, int32_t record, TreePath* path) {
         }
       }
       path->push_back(TreeStep{page, low});
-      return 0;
+      return Ok;
     }
     int32_t low = LowerBound(node, key);
     int32_t high = low;
@@ -283,7 +286,7 @@ int Tree::SeekEntry(const uint8_t* key, int32_t record, TreePath* path) {
       const int32_t mid = (low + high) / 2;
       int32_t largest = 0;
       code = MaxRecord(node.refs[mid], &largest);
-      if (code != 0) return code;
+      if (code != Ok) return code;
       if (largest < record) {
         low = mid + 1;
       } else {
@@ -296,37 +299,32 @@ int Tree::SeekEntry(const uint8_t* key, int32_t record, TreePath* path) {
   return ErrAccessIndexEntry;
 }
 
+// The leaf where the entry (key, record) is or belongs, the path to it, and
+// whether the entry is there.
+int Tree::FindEntry(const uint8_t* key, int32_t record, TreePath* path, IndexNode* leaf, bool* found) {
+  int code = SeekEntry(key, record, path);
+  if (code != Ok) return code;
+  code = LoadNode(state, path->back().page, leaf);
+  if (code != Ok) return code;
+  const int32_t position = path->back().position;
+  *found = position < leaf->count && leaf->refs[position] == record && Compare(Key(*leaf, position), key) == 0;
+  return Ok;
+}
+
 int Tree::Insert(const uint8_t* key, int32_t record) {
   TreePath path;
-  int code = SeekEntry(key, record, &path);
-  if (code != 0) return code;
   IndexNode leaf;
-  code = LoadNode(state, path.back().page, &leaf);
-  if (code != 0) return code;
+  bool found = false;
+  if (int code = FindEntry(key, record, &path, &leaf, &found); code != Ok || found) return code;
   const int32_t position = path.back().position;
-  if (position < leaf.count && leaf.refs[position] == record && Compare(Key(leaf, position), key) == 0) return 0;
   leaf.refs.insert(leaf.refs.begin() + position, record);
   InsertKey(leaf, position, key);
   ++leaf.count;
   if (leaf.count <= m) return Store(leaf);
 
-  // Split: the first H entries stay, the others move to a new leaf.
   int32_t newPage = 0;
-  code = AllocatePage(state, &newPage);
-  if (code != 0) return code;
-  IndexNode right;
-  right.page = newPage;
-  right.leaf = true;
-  right.count = leaf.count - h;
-  right.refs.assign(leaf.refs.begin() + h, leaf.refs.end());
-  right.keys.assign(leaf.keys.begin() + h * k, leaf.keys.end());
-  leaf.count = h;
-  leaf.refs.resize(h);
-  leaf.keys.resize(h * k);
-  code = Store(leaf);
-  if (code == 0) code = Store(right);
-  if (code != 0) return code;
-  const std::vector<uint8_t> separator = KeyCopy(leaf, h - 1);
+  std::vector<uint8_t> separator;
+  if (int split = SplitPage(leaf, &newPage, &separator); split != Ok) return split;
   return InsertIntoParent(path, path.size() - 1, separator.data(), newPage);
 }
 
@@ -336,37 +334,47 @@ int Tree::InsertIntoParent(const TreePath& path, size_t level, const uint8_t* se
   if (level == 0) return NewRoot(path[0].page, separator, newChild);
   IndexNode parent;
   int code = LoadNode(state, path[level - 1].page, &parent);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   const int32_t position = path[level - 1].position;
   InsertKey(parent, position, separator);
   parent.refs.insert(parent.refs.begin() + position + 1, newChild);
   ++parent.count;
   if (parent.count <= m) return Store(parent);
 
-  // Split: keys 0 to H-1 stay with children 0 to H, key H goes up, the rest move.
   int32_t newPage = 0;
-  code = AllocatePage(state, &newPage);
-  if (code != 0) return code;
-  IndexNode right;
-  right.page = newPage;
-  right.leaf = false;
-  right.count = parent.count - h - 1;
-  right.refs.assign(parent.refs.begin() + h + 1, parent.refs.end());
-  right.keys.assign(parent.keys.begin() + (h + 1) * k, parent.keys.end());
-  const std::vector<uint8_t> up = KeyCopy(parent, h);
-  parent.count = h;
-  parent.refs.resize(h + 1);
-  parent.keys.resize(h * k);
-  code = Store(parent);
-  if (code == 0) code = Store(right);
-  if (code != 0) return code;
+  std::vector<uint8_t> up;
+  if (int split = SplitPage(parent, &newPage, &up); split != Ok) return split;
   return InsertIntoParent(path, level - 1, up.data(), newPage);
+}
+
+// Splits a page that holds M + 1 entries. A leaf keeps its first H entries
+// and the rest move to a new leaf; the separator is the last key it keeps. An
+// internal page keeps keys 0 to H-1 with children 0 to H, key H becomes the
+// separator, and the keys and children after it move to a new internal page.
+// Both halves are stored.
+int Tree::SplitPage(IndexNode& node, int32_t* newPage, std::vector<uint8_t>* separator) {
+  int code = AllocatePage(state, newPage);
+  if (code != Ok) return code;
+  const int32_t firstMoved = node.leaf ? h : h + 1;  // the first entry, or key and child, of the new page
+  IndexNode right;
+  right.page = *newPage;
+  right.leaf = node.leaf;
+  right.count = node.count - firstMoved;
+  right.refs.assign(node.refs.begin() + firstMoved, node.refs.end());
+  right.keys.assign(node.keys.begin() + firstMoved * k, node.keys.end());
+  *separator = KeyCopy(node, node.leaf ? h - 1 : h);
+  node.count = h;
+  node.refs.resize(node.leaf ? h : h + 1);
+  node.keys.resize(h * k);
+  code = Store(node);
+  if (code == Ok) code = Store(right);
+  return code;
 }
 
 int Tree::NewRoot(int32_t left, const uint8_t* separator, int32_t right) {
   int32_t rootPage = 0;
   int code = AllocatePage(state, &rootPage);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   IndexNode root;
   root.page = rootPage;
   root.leaf = false;
@@ -374,29 +382,26 @@ int Tree::NewRoot(int32_t left, const uint8_t* separator, int32_t right) {
   root.refs = {left, right};
   root.keys.assign(separator, separator + k);
   code = Store(root);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   SetHeaderWord(state, RootPageOffset, rootPage);
-  return 0;
+  return Ok;
 }
 
 int Tree::Delete(const uint8_t* key, int32_t record) {
   TreePath path;
-  int code = SeekEntry(key, record, &path);
-  if (code != 0) return code;
   IndexNode leaf;
-  code = LoadNode(state, path.back().page, &leaf);
-  if (code != 0) return code;
+  bool found = false;
+  int code = FindEntry(key, record, &path, &leaf, &found);
+  if (code != Ok) return code;
+  if (!found) return ErrIndexEntryMissing;
   const int32_t position = path.back().position;
-  if (position >= leaf.count || leaf.refs[position] != record || Compare(Key(leaf, position), key) != 0) {
-    return ErrIndexEntryMissing;
-  }
   if (leaf.count >= 2) {
     const bool wasLast = position == leaf.count - 1;
     leaf.refs.erase(leaf.refs.begin() + position);
     EraseKey(leaf, position);
     --leaf.count;
     code = Store(leaf);
-    if (code != 0 || !wasLast) return code;
+    if (code != Ok || !wasLast) return code;
     const std::vector<uint8_t> last = KeyCopy(leaf, leaf.count - 1);
     return ReplaceSeparator(path, path.size() - 1, last.data());
   }
@@ -407,7 +412,7 @@ int Tree::Delete(const uint8_t* key, int32_t record) {
     return Store(leaf);
   }
   code = ReleasePage(state, leaf.page);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   path.pop_back();
   return RemoveChild(path, path.size() - 1);
 }
@@ -417,7 +422,7 @@ int Tree::RemoveChild(TreePath path, size_t level) {
   path.resize(level + 1);
   IndexNode node;
   int code = LoadNode(state, path[level].page, &node);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   const int32_t b = path[level].position;
   if (node.count > 1) {
     const bool lastChild = b == node.count;
@@ -425,62 +430,62 @@ int Tree::RemoveChild(TreePath path, size_t level) {
     node.refs.erase(node.refs.begin() + b);
     --node.count;
     code = Store(node);
-    if (code != 0 || !lastChild) return code;
+    if (code != Ok || !lastChild) return code;
     std::vector<uint8_t> largest;
     code = MaxKey(node.page, &largest);
-    if (code != 0) return code;
+    if (code != Ok) return code;
     return ReplaceSeparator(path, level, largest.data());
   }
   const int32_t remaining = node.refs[b == 0 ? 1 : 0];
   if (level == 0) {
     code = ReleasePage(state, node.page);
-    if (code != 0) return code;
+    if (code != Ok) return code;
     SetHeaderWord(state, RootPageOffset, remaining);
-    return 0;
+    return Ok;
   }
 
   IndexNode parent;
   code = LoadNode(state, path[level - 1].page, &parent);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   const int32_t g = path[level - 1].position;
   IndexNode left, right;
   if (g > 0) {
     code = LoadNode(state, parent.refs[g - 1], &left);
-    if (code != 0) return code;
+    if (code != Ok) return code;
     if (left.leaf) return ErrAccessIndexEntry;
     if (left.count < m) {
       // Merge into the left sibling: its largest key, then the remaining child.
       std::vector<uint8_t> largest;
       code = MaxKey(left.page, &largest);
-      if (code != 0) return code;
+      if (code != Ok) return code;
       InsertKey(left, left.count, largest.data());
       left.refs.push_back(remaining);
       ++left.count;
       code = Store(left);
-      if (code == 0) code = ReleasePage(state, node.page);
-      if (code == 0) code = MaxKey(left.page, &largest);
-      if (code != 0) return code;
+      if (code == Ok) code = ReleasePage(state, node.page);
+      if (code == Ok) code = MaxKey(left.page, &largest);
+      if (code != Ok) return code;
       std::memcpy(parent.keys.data() + (g - 1) * k, largest.data(), k);
       code = Store(parent);
-      if (code != 0) return code;
+      if (code != Ok) return code;
       return RemoveChild(path, level - 1);
     }
   }
   if (g < parent.count) {
     code = LoadNode(state, parent.refs[g + 1], &right);
-    if (code != 0) return code;
+    if (code != Ok) return code;
     if (right.leaf) return ErrAccessIndexEntry;
     if (right.count < m) {
       // Merge into the right sibling: the remaining child and its largest key in front.
       std::vector<uint8_t> largest;
       code = MaxKey(remaining, &largest);
-      if (code != 0) return code;
+      if (code != Ok) return code;
       InsertKey(right, 0, largest.data());
       right.refs.insert(right.refs.begin(), remaining);
       ++right.count;
       code = Store(right);
-      if (code == 0) code = ReleasePage(state, node.page);
-      if (code != 0) return code;
+      if (code == Ok) code = ReleasePage(state, node.page);
+      if (code != Ok) return code;
       return RemoveChild(path, level - 1);
     }
   }
@@ -488,7 +493,7 @@ int Tree::RemoveChild(TreePath path, size_t level) {
   if (g == 0) {
     // Take the first H children of the full right sibling.
     code = MaxKey(remaining, &largest);
-    if (code != 0) return code;
+    if (code != Ok) return code;
     node.refs.assign({remaining});
     node.refs.insert(node.refs.end(), right.refs.begin(), right.refs.begin() + h);
     node.keys = largest;
@@ -498,16 +503,16 @@ int Tree::RemoveChild(TreePath path, size_t level) {
     right.keys.erase(right.keys.begin(), right.keys.begin() + h * k);
     right.count -= h;
     code = Store(node);
-    if (code == 0) code = Store(right);
-    if (code == 0) code = MaxKey(node.page, &largest);
-    if (code != 0) return code;
+    if (code == Ok) code = Store(right);
+    if (code == Ok) code = MaxKey(node.page, &largest);
+    if (code != Ok) return code;
     std::memcpy(parent.keys.data(), largest.data(), k);
     return Store(parent);
   }
   // Take the last H children of the full left sibling.
   const int32_t n = left.count;
   code = MaxKey(left.page, &largest);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   node.refs.assign(left.refs.begin() + (n - h + 1), left.refs.end());
   node.refs.push_back(remaining);
   node.keys.assign(left.keys.begin() + (n - h + 1) * k, left.keys.end());
@@ -517,17 +522,17 @@ int Tree::RemoveChild(TreePath path, size_t level) {
   left.keys.resize((n - h) * k);
   left.count = n - h;
   code = Store(node);
-  if (code == 0) code = Store(left);
-  if (code == 0) code = MaxKey(left.page, &largest);
-  if (code != 0) return code;
+  if (code == Ok) code = Store(left);
+  if (code == Ok) code = MaxKey(left.page, &largest);
+  if (code != Ok) return code;
   std::memcpy(parent.keys.data() + (g - 1) * k, largest.data(), k);
   code = Store(parent);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   // When the child that went was this page's last, its largest key is now
   // m(d): its own separator (in the parent, or higher up when it is the
   // parent's last child) follows, or it would stay above every key under it.
   code = MaxKey(node.page, &largest);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   return ReplaceSeparator(path, level, largest.data());
 }
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "database/index_file.h"
-#include "database/index_format.h"
-#include "database/index_key.h"
+#include "database/index/index_file.h"
+#include "database/index/index_format.h"
+#include "database/index/index_key.h"
 #include "platform/file.h"
 
 namespace database {
@@ -45,7 +45,7 @@ struct IndexState {
 };
 
 int BeginWork(IndexState& state);
-// Returns `result` unless it is 0 and writing back failed.
+// Returns `result` unless it is Ok and writing back failed.
 int EndWork(IndexState& state, int result);
 
 // Ends the working set on every path out of a scope.
@@ -74,7 +74,7 @@ int32_t HeaderWord(const IndexState& state, size_t offset);
 void SetHeaderWord(IndexState& state, size_t offset, int32_t value);
 
 // Reads page p (from the cache or the file; a short read or a page number
-// outside 1 to page count - 1 gives -52).
+// outside 1 to page count - 1 gives ErrAccessIndexEntry).
 int ReadPage(IndexState& state, int32_t page, PageBytes* out);
 // Puts page p into the cache, marked dirty.
 int WritePage(IndexState& state, int32_t page, const PageBytes& bytes);
@@ -84,11 +84,5 @@ int AllocatePage(IndexState& state, int32_t* page);
 // Gives page p back: the last page of the file (with the free pages below it)
 // is cut off the file, any other becomes the first free page.
 int ReleasePage(IndexState& state, int32_t page);
-
-// Little-endian words inside a page or header.
-int32_t LoadInt32(const uint8_t* bytes);
-void StoreInt32(uint8_t* bytes, int32_t value);
-uint16_t LoadUint16(const uint8_t* bytes);
-void StoreUint16(uint8_t* bytes, uint16_t value);
 
 }  // namespace database

@@ -1,11 +1,11 @@
 // Key order and key normalisation of index files.
-#include "database/index_key.h"
+#include "database/index/index_key.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "database/field.h"
-#include "database/index_collation.h"
+#include "database/index/index_collation.h"
 #include "platform/gbk.h"
 
 namespace database {

@@ -3,7 +3,7 @@
 // Files of the engine always use index_format::MinPageSize.
 #pragma once
 
-#include "database/index_file.h"
+#include "database/index/index_file.h"
 
 namespace database {
 

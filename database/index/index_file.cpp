@@ -1,15 +1,16 @@
 // Opening an index file with its database, and the hooks the engine calls.
-#include "database/index_file.h"
+#include "database/index/index_file.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "database/error_codes.h"
-#include "database/index_btree.h"
-#include "database/index_limits.h"
-#include "database/index_pages.h"
+#include "database/index/index_btree.h"
+#include "database/index/index_limits.h"
+#include "database/index/index_pages.h"
 #include "database/lock_attempt.h"
 #include "database/names.h"
+#include "platform/little_endian.h"
 
 namespace database {
 
@@ -22,14 +23,14 @@ IndexFile::~IndexFile() = default;
 static int CheckHeader(const uint8_t* header, int32_t dbVersion, int32_t minPageSize, uint64_t fileLength,
                        const FieldTable& fields, IndexState* state) {
   if (std::memcmp(header + MagicOffset, Magic, sizeof Magic) != 0) return ErrNotIndexFile;
-  if (LoadInt32(header + VersionOffset) != dbVersion) return ErrIndexVersion;
-  const int32_t pageCount = LoadInt32(header + PageCountOffset);
-  const int32_t freeCount = LoadInt32(header + FreePageCountOffset);
-  const int32_t firstFree = LoadInt32(header + FirstFreePageOffset);
-  const int32_t root = LoadInt32(header + RootPageOffset);
-  const int32_t pageSize = LoadInt32(header + PageSizeOffset);
-  const int32_t keyLength = LoadInt32(header + KeyLengthOffset);
-  const int32_t keyFieldCount = LoadInt32(header + KeyFieldCountOffset);
+  if (platform::ReadI32(header + VersionOffset) != dbVersion) return ErrIndexVersion;
+  const int32_t pageCount = platform::ReadI32(header + PageCountOffset);
+  const int32_t freeCount = platform::ReadI32(header + FreePageCountOffset);
+  const int32_t firstFree = platform::ReadI32(header + FirstFreePageOffset);
+  const int32_t root = platform::ReadI32(header + RootPageOffset);
+  const int32_t pageSize = platform::ReadI32(header + PageSizeOffset);
+  const int32_t keyLength = platform::ReadI32(header + KeyLengthOffset);
+  const int32_t keyFieldCount = platform::ReadI32(header + KeyFieldCountOffset);
   if (pageCount < 2 || freeCount < 0 || freeCount > pageCount - 1 || firstFree < 0 || firstFree > pageCount - 1 ||
       root < 1 || root > pageCount - 1 || pageSize < minPageSize || keyLength < 1 || keyLength > MaxKeyLength ||
       keyFieldCount < 1 || keyFieldCount > MaxKeyFields) {
@@ -48,7 +49,7 @@ static int CheckHeader(const uint8_t* header, int32_t dbVersion, int32_t minPage
     const void* nul = std::memchr(slot, 0, KeyNameSlotSize);
     if (nul == nullptr) return ErrNotIndexFile;
     names.emplace_back(reinterpret_cast<const char*>(slot), static_cast<const uint8_t*>(nul) - slot);
-    const int32_t type = LoadInt32(header + KeyTypesOffset + i * 4);
+    const int32_t type = platform::ReadI32(header + KeyTypesOffset + i * 4);
     const int32_t width = KeyPartWidth(type);
     if (width == 0 || width > MaxKeyLength) return ErrNotIndexFile;  // the sum below stays small
     total += width;
@@ -79,8 +80,8 @@ static int CheckHeader(const uint8_t* header, int32_t dbVersion, int32_t minPage
     state->fieldOffsets.push_back(field.offset);
   }
   geometry.keyTypes = types;
-  geometry.textOrder = LoadInt32(header + TextOrderOffset);
-  geometry.textKeyFlags = LoadInt32(header + TextKeyFlagsOffset);
+  geometry.textOrder = platform::ReadI32(header + TextOrderOffset);
+  geometry.textKeyFlags = platform::ReadI32(header + TextKeyFlagsOffset);
   geometry.pageSize = pageSize;
   geometry.keyLength = keyLength;
   geometry.maxEntries = maxEntries;
@@ -90,7 +91,7 @@ static int CheckHeader(const uint8_t* header, int32_t dbVersion, int32_t minPage
   state->layout.textOrder = geometry.textOrder;
   state->layout.textKeyFlags = geometry.textKeyFlags;
   state->version = dbVersion;
-  return 0;
+  return Ok;
 }
 
 int OpenIndexFileWithLimit(const std::string& fullPath, platform::FileAccess access, platform::ShareMode share,
@@ -98,10 +99,10 @@ int OpenIndexFileWithLimit(const std::string& fullPath, platform::FileAccess acc
                            std::unique_ptr<IndexFile>* out) {
   minPageSize = std::max<int32_t>(minPageSize, HeaderSize);  // page 0 holds the header
   auto state = std::make_unique<IndexState>();
-  if (OpenWithRetry(fullPath, access, share, &state->file) != 0) return ErrOpenIndex;
+  if (OpenWithRetry(fullPath, access, share, &state->file) != Ok) return ErrOpenIndex;
   state->fullPath = fullPath;
   int code = LockRange(*state->file, 0, platform::WholeFileLockLength);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   uint8_t header[HeaderSize];
   size_t done = 0;
   uint64_t length = 0;
@@ -114,10 +115,10 @@ int OpenIndexFileWithLimit(const std::string& fullPath, platform::FileAccess acc
     code = CheckHeader(header, dbVersion, minPageSize, length, fields, state.get());
   }
   const int unlocked = UnlockRange(*state->file, 0, platform::WholeFileLockLength);
-  if (code == 0) code = unlocked;
-  if (code != 0) return code;
+  if (code == Ok) code = unlocked;
+  if (code != Ok) return code;
   *out = std::make_unique<IndexFile>(std::move(state));
-  return 0;
+  return Ok;
 }
 
 int OpenIndexFile(const std::string& fullPath, platform::FileAccess access, platform::ShareMode share,
@@ -154,34 +155,36 @@ void IndexNormaliseKey(const IndexFile& index, const uint8_t* key, std::vector<u
   NormaliseKey(state.layout, key, out->data());
 }
 
-int IndexInsertEntry(IndexFile& index, int32_t recordPosition, const uint8_t* key) {
+// Inserts or deletes (TreeInsert or TreeDelete) the entry of the normalised
+// key inside a working set of its own.
+static int ChangeEntry(IndexFile& index, int32_t recordPosition, const uint8_t* key,
+                       int (*change)(IndexState&, const uint8_t*, int32_t)) {
   IndexState& state = index.State();
   std::vector<uint8_t> normalised;
   IndexNormaliseKey(index, key, &normalised);
   WorkScope work(state);
-  if (work.BeginResult() != 0) return work.BeginResult();
-  return work.End(TreeInsert(state, normalised.data(), recordPosition));
+  if (work.BeginResult() != Ok) return work.BeginResult();
+  return work.End(change(state, normalised.data(), recordPosition));
+}
+
+int IndexInsertEntry(IndexFile& index, int32_t recordPosition, const uint8_t* key) {
+  return ChangeEntry(index, recordPosition, key, TreeInsert);
 }
 
 int IndexDeleteEntry(IndexFile& index, int32_t recordPosition, const uint8_t* key) {
-  IndexState& state = index.State();
-  std::vector<uint8_t> normalised;
-  IndexNormaliseKey(index, key, &normalised);
-  WorkScope work(state);
-  if (work.BeginResult() != 0) return work.BeginResult();
-  return work.End(TreeDelete(state, normalised.data(), recordPosition));
+  return ChangeEntry(index, recordPosition, key, TreeDelete);
 }
 
 int IndexMoveEntry(IndexFile& index, int32_t recordPosition, const uint8_t* oldKey, const uint8_t* newKey) {
   IndexState& state = index.State();
   const size_t k = static_cast<size_t>(state.geometry.keyLength);
-  if (std::memcmp(oldKey, newKey, k) == 0) return 0;
+  if (std::memcmp(oldKey, newKey, k) == 0) return Ok;
   std::vector<uint8_t> oldNormalised, newNormalised;
   IndexNormaliseKey(index, oldKey, &oldNormalised);
   IndexNormaliseKey(index, newKey, &newNormalised);
-  if (oldNormalised == newNormalised) return 0;  // they differ only in what normalising drops
+  if (oldNormalised == newNormalised) return Ok;  // they differ only in what normalising drops
   WorkScope work(state);
-  if (work.BeginResult() != 0) return work.BeginResult();
+  if (work.BeginResult() != Ok) return work.BeginResult();
   TreeDelete(state, oldNormalised.data(), recordPosition);  // a missing old entry is no failure
   return work.End(TreeInsert(state, newNormalised.data(), recordPosition));
 }
@@ -192,13 +195,13 @@ int IndexReadEntries(IndexFile& index, const uint8_t* key, size_t maxCount, std:
   std::vector<uint8_t> normalised;
   if (key != nullptr) IndexNormaliseKey(index, key, &normalised);
   WorkScope work(state);
-  if (work.BeginResult() != 0) return work.BeginResult();
+  if (work.BeginResult() != Ok) return work.BeginResult();
   TreePath path;
   int code = TreeSeek(state, key != nullptr ? normalised.data() : nullptr, &path);
-  while (code == 0 && out->size() < maxCount) {
+  while (code == Ok && out->size() < maxCount) {
     IndexEntry entry;
     code = TreeEntry(state, path, &entry.record, &entry.key);
-    if (code != 0) break;
+    if (code != Ok) break;
     out->push_back(std::move(entry));
     if (out->size() < maxCount) code = TreeNext(state, &path);
   }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "database/index_pages.h"
+#include "database/index/index_pages.h"
 
 namespace database {
 
@@ -20,7 +20,7 @@ struct IndexNode {
 };
 
 // Reads and decodes page `page`; a page that is not a leaf or internal page,
-// or whose count is outside 0 to M (1 to M for an internal page), gives -52.
+// or whose count is outside 0 to M (1 to M for an internal page), gives ErrAccessIndexEntry.
 int LoadNode(IndexState& state, int32_t page, IndexNode* node);
 
 // The pages and positions from the root down to a leaf position.
@@ -34,16 +34,16 @@ using TreePath = std::vector<TreeStep>;
 // entry of the tree). At the end of the tree the path ends one past the last
 // entry of the last leaf.
 int TreeSeek(IndexState& state, const uint8_t* key, TreePath* path);
-// Steps to the next entry; past the last entry gives -57 and leaves the path
+// Steps to the next entry; past the last entry gives ErrLastIndexEntry and leaves the path
 // one past the last entry.
 int TreeNext(IndexState& state, TreePath* path);
-// The entry at the path; -57 when the path is past the last entry.
+// The entry at the path; ErrLastIndexEntry when the path is past the last entry.
 int TreeEntry(IndexState& state, const TreePath& path, int32_t* record, std::vector<uint8_t>* key);
 
 // Inserts (key, record) in key order, ties by ascending record; an existing
 // pair is left alone.
 int TreeInsert(IndexState& state, const uint8_t* key, int32_t record);
-// Removes (key, record); -58 when it is not there.
+// Removes (key, record); ErrIndexEntryMissing when it is not there.
 int TreeDelete(IndexState& state, const uint8_t* key, int32_t record);
 
 }  // namespace database

@@ -1,5 +1,5 @@
 // Lookup in the collation tables of text orders 1 and 2.
-#include "database/index_collation.h"
+#include "database/index/index_collation.h"
 
 namespace database {
 

@@ -1,39 +1,22 @@
 // Working set, page cache, page allocation and release of an index file.
-#include "database/index_pages.h"
+#include "database/index/index_pages.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "database/error_codes.h"
 #include "database/lock_attempt.h"
+#include "platform/little_endian.h"
 
 namespace database {
 
 using namespace index_format;
 
-int32_t LoadInt32(const uint8_t* bytes) {
-  uint32_t value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-  return static_cast<int32_t>(value);
+int32_t HeaderWord(const IndexState& state, size_t offset) { return platform::ReadI32(state.header + offset); }
+
+void SetHeaderWord(IndexState& state, size_t offset, int32_t value) {
+  platform::WriteI32(state.header + offset, value);
 }
-
-void StoreInt32(uint8_t* bytes, int32_t value) {
-  const uint32_t v = static_cast<uint32_t>(value);
-  bytes[0] = static_cast<uint8_t>(v);
-  bytes[1] = static_cast<uint8_t>(v >> 8);
-  bytes[2] = static_cast<uint8_t>(v >> 16);
-  bytes[3] = static_cast<uint8_t>(v >> 24);
-}
-
-uint16_t LoadUint16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
-
-void StoreUint16(uint8_t* bytes, uint16_t value) {
-  bytes[0] = static_cast<uint8_t>(value);
-  bytes[1] = static_cast<uint8_t>(value >> 8);
-}
-
-int32_t HeaderWord(const IndexState& state, size_t offset) { return LoadInt32(state.header + offset); }
-
-void SetHeaderWord(IndexState& state, size_t offset, int32_t value) { StoreInt32(state.header + offset, value); }
 
 static uint64_t PagePosition(const IndexState& state, int32_t page) {
   return static_cast<uint64_t>(page) * static_cast<uint64_t>(state.geometry.pageSize);
@@ -44,24 +27,24 @@ static int WriteToFile(IndexState& state, const CachedPage& cached) {
   if (!state.file->WriteAt(PagePosition(state, cached.number), cached.bytes.data(), cached.bytes.size(), &failure)) {
     return CodeOfFileFailure(failure);
   }
-  return 0;
+  return Ok;
 }
 
 static int WriteHeaderBack(IndexState& state) {
-  if (std::memcmp(state.header, state.headerWritten, HeaderSize) == 0) return 0;
+  if (std::memcmp(state.header, state.headerWritten, HeaderSize) == 0) return Ok;
   platform::FileFailure failure = platform::FileFailure::None;
   if (!state.file->WriteAt(0, state.header, HeaderSize, &failure)) return CodeOfFileFailure(failure);
   std::memcpy(state.headerWritten, state.header, HeaderSize);
-  return 0;
+  return Ok;
 }
 
 int BeginWork(IndexState& state) {
   if (state.depth > 0) {
     ++state.depth;
-    return 0;
+    return Ok;
   }
   int code = LockRange(*state.file, 0, platform::WholeFileLockLength);
-  if (code != 0) return code;
+  if (code != Ok) return code;
   size_t done = 0;
   platform::FileFailure failure = platform::FileFailure::None;
   if (!state.file->ReadAt(0, state.header, HeaderSize, &done, &failure) || done != HeaderSize) {
@@ -71,7 +54,7 @@ int BeginWork(IndexState& state) {
   std::memcpy(state.headerWritten, state.header, HeaderSize);
   state.cache.clear();
   state.depth = 1;
-  return 0;
+  return Ok;
 }
 
 int EndWork(IndexState& state, int result) {
@@ -81,25 +64,25 @@ int EndWork(IndexState& state, int result) {
     for (const CachedPage& cached : state.cache) {
       if (!cached.dirty) continue;
       const int written = WriteToFile(state, cached);
-      if (code == 0) code = written;
+      if (code == Ok) code = written;
     }
     state.cache.clear();
     const int unlocked = UnlockRange(*state.file, 0, platform::WholeFileLockLength);
-    if (code == 0) code = unlocked;
+    if (code == Ok) code = unlocked;
   }
-  return result != 0 ? result : code;
+  return result != Ok ? result : code;
 }
 
 // Makes room for one more page: a full cache writes its three oldest pages
 // (when dirty) and drops them.
 static int MakeRoom(IndexState& state) {
-  if (state.cache.size() < CachePages) return 0;
-  int code = 0;
+  if (state.cache.size() < CachePages) return Ok;
+  int code = Ok;
   for (size_t i = 0; i < CacheEvictCount && !state.cache.empty(); ++i) {
     const CachedPage& oldest = state.cache.front();
     if (oldest.dirty) {
       const int written = WriteToFile(state, oldest);
-      if (code == 0) code = written;
+      if (code == Ok) code = written;
     }
     state.cache.pop_front();
   }
@@ -117,7 +100,7 @@ int ReadPage(IndexState& state, int32_t page, PageBytes* out) {
   if (page < 1 || page >= HeaderWord(state, PageCountOffset)) return ErrAccessIndexEntry;
   if (const CachedPage* cached = FindCached(state, page)) {
     *out = cached->bytes;
-    return 0;
+    return Ok;
   }
   const size_t size = static_cast<size_t>(state.geometry.pageSize);
   out->assign(size, 0);
@@ -135,7 +118,7 @@ int WritePage(IndexState& state, int32_t page, const PageBytes& bytes) {
   if (CachedPage* cached = FindCached(state, page)) {
     cached->bytes = bytes;
     cached->dirty = true;
-    return 0;
+    return Ok;
   }
   const int code = MakeRoom(state);
   state.cache.push_back(CachedPage{page, bytes, true});
@@ -144,20 +127,20 @@ int WritePage(IndexState& state, int32_t page, const PageBytes& bytes) {
 
 static PageBytes FreePageBytes(const IndexState& state, int32_t previous, int32_t next) {
   PageBytes bytes(static_cast<size_t>(state.geometry.pageSize), 0);
-  StoreUint16(bytes.data() + PageFlagsOffset, FreePage);
-  StoreInt32(bytes.data() + FreePreviousOffset, previous);
-  StoreInt32(bytes.data() + FreeNextOffset, next);
+  platform::WriteU16(bytes.data() + PageFlagsOffset, FreePage);
+  platform::WriteI32(bytes.data() + FreePreviousOffset, previous);
+  platform::WriteI32(bytes.data() + FreeNextOffset, next);
   return bytes;
 }
 
 // Sets the previous or next link of free page `page` (no-op for page 0).
 static int SetFreeLink(IndexState& state, int32_t page, size_t linkOffset, int32_t value) {
-  if (page == 0) return 0;
+  if (page == 0) return Ok;
   PageBytes bytes;
   int code = ReadPage(state, page, &bytes);
-  if (code != 0) return code;
-  if (LoadUint16(bytes.data() + PageFlagsOffset) != FreePage) return ErrAccessIndexEntry;
-  StoreInt32(bytes.data() + linkOffset, value);
+  if (code != Ok) return code;
+  if (platform::ReadU16(bytes.data() + PageFlagsOffset) != FreePage) return ErrAccessIndexEntry;
+  platform::WriteI32(bytes.data() + linkOffset, value);
   return WritePage(state, page, bytes);
 }
 
@@ -167,35 +150,36 @@ int AllocatePage(IndexState& state, int32_t* page) {
     const int32_t first = HeaderWord(state, FirstFreePageOffset);
     PageBytes bytes;
     int code = ReadPage(state, first, &bytes);
-    if (code != 0) return code;
-    if (LoadUint16(bytes.data() + PageFlagsOffset) != FreePage) return ErrAccessIndexEntry;
-    const int32_t next = LoadInt32(bytes.data() + FreeNextOffset);
+    if (code != Ok) return code;
+    if (platform::ReadU16(bytes.data() + PageFlagsOffset) != FreePage) return ErrAccessIndexEntry;
+    const int32_t next = platform::ReadI32(bytes.data() + FreeNextOffset);
     // The new first free page has no predecessor any more.
     code = SetFreeLink(state, next, FreePreviousOffset, 0);
-    if (code != 0) return code;
+    if (code != Ok) return code;
     SetHeaderWord(state, FirstFreePageOffset, next);
     SetHeaderWord(state, FreePageCountOffset, freeCount - 1);
     *page = first;
-    return 0;
+    return Ok;
   }
   const int32_t pageCount = HeaderWord(state, PageCountOffset);
   if (PagePosition(state, pageCount + 1) > static_cast<uint64_t>(MaxFileLength)) return ErrAddIndexEntry;
   SetHeaderWord(state, PageCountOffset, pageCount + 1);
   *page = pageCount;
-  return 0;
+  return Ok;
 }
 
 // Takes free page `page` out of the free list, joining its neighbours.
 static int UnlinkFree(IndexState& state, int32_t page, const PageBytes& bytes) {
-  const int32_t previous = LoadInt32(bytes.data() + FreePreviousOffset);
-  const int32_t next = LoadInt32(bytes.data() + FreeNextOffset);
-  int code = 0;
+  const int32_t previous = platform::ReadI32(bytes.data() + FreePreviousOffset);
+  const int32_t next = platform::ReadI32(bytes.data() + FreeNextOffset);
+  int code = Ok;
   if (HeaderWord(state, FirstFreePageOffset) == page) {
     SetHeaderWord(state, FirstFreePageOffset, next);
   } else {
     code = SetFreeLink(state, previous, FreeNextOffset, next);
   }
-  if (code == 0) code = SetFreeLink(state, next, FreePreviousOffset, HeaderWord(state, FirstFreePageOffset) == next ? 0 : previous);
+  const int32_t nextPrevious = HeaderWord(state, FirstFreePageOffset) == next ? 0 : previous;
+  if (code == Ok) code = SetFreeLink(state, next, FreePreviousOffset, nextPrevious);
   SetHeaderWord(state, FreePageCountOffset, HeaderWord(state, FreePageCountOffset) - 1);
   return code;
 }
@@ -206,20 +190,20 @@ int ReleasePage(IndexState& state, int32_t page) {
   if (page != pageCount - 1) {
     const int32_t first = HeaderWord(state, FirstFreePageOffset);
     int code = WritePage(state, page, FreePageBytes(state, 0, first));
-    if (code == 0) code = SetFreeLink(state, first, FreePreviousOffset, page);
-    if (code != 0) return code;
+    if (code == Ok) code = SetFreeLink(state, first, FreePreviousOffset, page);
+    if (code != Ok) return code;
     SetHeaderWord(state, FirstFreePageOffset, page);
     SetHeaderWord(state, FreePageCountOffset, HeaderWord(state, FreePageCountOffset) + 1);
-    return 0;
+    return Ok;
   }
   int32_t highestKept = page - 1;
   while (highestKept > 1) {
     PageBytes bytes;
     int code = ReadPage(state, highestKept, &bytes);
-    if (code != 0) return code;
-    if (LoadUint16(bytes.data() + PageFlagsOffset) != FreePage) break;
+    if (code != Ok) return code;
+    if (platform::ReadU16(bytes.data() + PageFlagsOffset) != FreePage) break;
     code = UnlinkFree(state, highestKept, bytes);
-    if (code != 0) return code;
+    if (code != Ok) return code;
     --highestKept;
   }
   const int32_t newCount = highestKept + 1;
@@ -227,7 +211,7 @@ int ReleasePage(IndexState& state, int32_t page) {
   state.cache.remove_if([newCount](const CachedPage& cached) { return cached.number >= newCount; });
   platform::FileFailure failure = platform::FileFailure::None;
   if (!state.file->SetLength(PagePosition(state, newCount), &failure)) return CodeOfFileFailure(failure);
-  return 0;
+  return Ok;
 }
 
 }  // namespace database

@@ -3,7 +3,7 @@
 
 #include "database/database_state.h"
 #include "database/error_codes.h"
-#include "database/index_file.h"
+#include "database/index/index_file.h"
 #include "database/names.h"
 
 namespace database {
@@ -13,9 +13,10 @@ namespace {
 // Holds the whole database file for the lifetime of the object.
 class WholeDatabaseLock {
  public:
-  explicit WholeDatabaseLock(Database& db) : db_(db), code_(db.locks.Lock(db.file->Raw(), -1)) {}
+  explicit WholeDatabaseLock(Database& db)
+      : db_(db), code_(db.locks.Lock(db.file->Raw(), database_format::WholeFile)) {}
   ~WholeDatabaseLock() {
-    if (code_ == 0) db_.locks.Unlock(db_.file->Raw(), -1);
+    if (code_ == Ok) db_.locks.Unlock(db_.file->Raw(), database_format::WholeFile);
   }
   WholeDatabaseLock(const WholeDatabaseLock&) = delete;
   WholeDatabaseLock& operator=(const WholeDatabaseLock&) = delete;
@@ -35,7 +36,7 @@ int ReadWholeRecord(Database& db, int32_t position, std::vector<uint8_t>* record
       done != record->size()) {
     return ErrReadRecord;
   }
-  return 0;
+  return Ok;
 }
 
 }  // namespace
@@ -52,9 +53,9 @@ int CreateIndex(Database& db, const std::string& name, const std::vector<int>& k
   const std::string path = IndexPathFor(db, name);
   if (path.empty()) return ErrCreateIndex;
   WholeDatabaseLock lock(db);
-  if (lock.Code() != 0) return lock.Code();
+  if (lock.Code() != Ok) return lock.Code();
   int32_t count = 0;
-  if (int code = RecordCount(db, &count); code != 0) return code;
+  if (int code = RecordCount(db, &count); code != Ok) return code;
   return CreateIndexFile(path, db.version, db.fields, keyFields, options, count,
                          [&db](int32_t position, std::vector<uint8_t>* record) {
                            return ReadWholeRecord(db, position, record);
@@ -64,22 +65,22 @@ int CreateIndex(Database& db, const std::string& name, const std::vector<int>& k
 int CheckIndexes(Database& db, std::vector<std::string>* problems) {
   if (!db.file) return ErrNoDatabaseOpen;
   WholeDatabaseLock lock(db);
-  if (lock.Code() != 0) return lock.Code();
+  if (lock.Code() != Ok) return lock.Code();
   int32_t count = 0;
-  if (int code = RecordCount(db, &count); code != 0) return code;
-  int result = 0;
+  if (int code = RecordCount(db, &count); code != Ok) return code;
+  int result = Ok;
   for (size_t i = 0; i < db.indexes.size(); ++i) {
     IndexFile& index = *db.indexes[i];
     std::vector<std::vector<uint8_t>> keys(static_cast<size_t>(count));
     std::vector<uint8_t> record;
     for (int32_t position = 0; position < count; ++position) {
-      if (int code = ReadWholeRecord(db, position, &record); code != 0) return code;
+      if (int code = ReadWholeRecord(db, position, &record); code != Ok) return code;
       IndexBuildKey(index, record.data(), &keys[position]);
     }
     std::vector<std::string> found;
     const int code = CheckIndexFile(index, &keys, &found);
     for (const std::string& line : found) problems->push_back(db.indexNames[i] + ": " + line);
-    if (code != 0 && (result == 0 || result == ErrNotIndexFile)) result = code;
+    if (code != Ok && (result == Ok || result == ErrNotIndexFile)) result = code;
   }
   return result;
 }

@@ -3,9 +3,10 @@
 #include <cstring>
 
 #include "database/error_codes.h"
-#include "database/index_btree.h"
-#include "database/index_file.h"
-#include "database/index_pages.h"
+#include "database/index/index_btree.h"
+#include "database/index/index_file.h"
+#include "database/index/index_pages.h"
+#include "platform/little_endian.h"
 
 namespace database {
 
@@ -94,12 +95,12 @@ struct Checker {
     }
     IndexNode node;
     int code = LoadNode(state, page, &node);
-    if (code != 0) {
+    if (code != Ok) {
       Problem("page %ld is not a leaf or internal page with 0 to M = %ld entries", page, state.geometry.maxEntries);
       return false;
     }
     PageBytes bytes;
-    if (ReadPage(state, page, &bytes) == 0) {
+    if (ReadPage(state, page, &bytes) == Ok) {
       const size_t used = node.leaf ? PageBodyOffset + node.count * (K() + 4) : PageOverhead + node.count * (K() + 4);
       if (!TailIsZero(bytes, used)) Problem("page %ld: bytes after the last entry are not zero", page);
     }
@@ -147,20 +148,21 @@ struct Checker {
       ++length;
       PageBytes bytes;
       const int code = ReadPage(state, page, &bytes);
-      if (code != 0) {
+      if (code != Ok) {
         failure = code;
         return;
       }
-      if (LoadUint16(bytes.data() + PageFlagsOffset) != FreePage || LoadUint16(bytes.data() + PageCountFieldOffset) != 0) {
+      if (platform::ReadU16(bytes.data() + PageFlagsOffset) != FreePage ||
+          platform::ReadU16(bytes.data() + PageCountFieldOffset) != 0) {
         Problem("free list: page %ld is not a free page", page);
       }
-      if (LoadInt32(bytes.data() + FreePreviousOffset) != previous) {
+      if (platform::ReadI32(bytes.data() + FreePreviousOffset) != previous) {
         Problem("free list: page %ld names %ld as previous instead of %ld", page,
-                LoadInt32(bytes.data() + FreePreviousOffset), previous);
+                platform::ReadI32(bytes.data() + FreePreviousOffset), previous);
       }
       if (!TailIsZero(bytes, FreeNextOffset + 4)) Problem("free page %ld is not zero after its links", page);
       previous = page;
-      page = LoadInt32(bytes.data() + FreeNextOffset);
+      page = platform::ReadI32(bytes.data() + FreeNextOffset);
     }
     if (length != freeCount) Problem("free list holds %ld pages, the header counts %ld", length, freeCount);
   }
@@ -172,7 +174,7 @@ int CheckIndexFile(IndexFile& index, const std::vector<std::vector<uint8_t>>* re
                    std::vector<std::string>* problems) {
   IndexState& state = index.State();
   WorkScope work(state);
-  if (work.BeginResult() != 0) return work.BeginResult();
+  if (work.BeginResult() != Ok) return work.BeginResult();
   Checker checker{state, recordKeys, problems};
   const int32_t pageCount = HeaderWord(state, PageCountOffset);
   const int32_t root = HeaderWord(state, RootPageOffset);
@@ -200,7 +202,7 @@ int CheckIndexFile(IndexFile& index, const std::vector<std::vector<uint8_t>>* re
   if (checker.found > checker.reported) {
     problems->push_back("... and " + std::to_string(checker.found - checker.reported) + " more problems");
   }
-  return work.End(checker.found == 0 ? 0 : ErrNotIndexFile);
+  return work.End(checker.found == 0 ? Ok : ErrNotIndexFile);
 }
 
 }  // namespace database
