@@ -1,7 +1,12 @@
 // The catalogue's application image descriptor and start routine.
 #include "catalogue/catalogue_program.h"
 
+#include "catalogue/app_state.h"
+#include "catalogue/catalogue_password.h"
+#include "catalogue/external_routines.h"
+#include "catalogue/handlers.h"
 #include "catalogue/main_window.h"
+#include "database/commands.h"
 #include "window/window.h"
 
 namespace catalogue {
@@ -33,6 +38,9 @@ const window::ApplicationImageDescriptor* ApplicationDescriptor() {
     d.templateSize = static_cast<uint32_t>(section.size());
     d.libraryCount = 4;
     d.libraries = Libraries();
+    d.externalCount = ExternalRoutineCount;
+    d.externalLibraries = ExternalLibraries();
+    d.externalNames = ExternalNames();
     d.handlerCount = MainHandlerCount;
     return d;
   }();
@@ -40,7 +48,10 @@ const window::ApplicationImageDescriptor* ApplicationDescriptor() {
 }
 
 int StartProgram() {
+  RegisterHandlers();
   window::InitRuntime(ApplicationDescriptor());
+  database::commands::SetPasswordPrompt(AskForPasswordInDialog);
+  PrepareAppState();
   window::LoadWindow(MainWindowId);
   window::RunMessageLoop();
   return 0;
