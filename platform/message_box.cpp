@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
+#include "platform/qt_application.h"
 #include "platform/gbk.h"
 
 namespace platform {

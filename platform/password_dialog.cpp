@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/application.h"
+#include "platform/qt_application.h"
 #include "platform/gbk.h"
 
 namespace platform {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "platform/application.h"
+#include "platform/qt_application.h"
 #include "platform/gbk.h"
 
 namespace platform {

@@ -5,9 +5,10 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/application.h"
-#include "platform/ui.h"
-#include "platform/ui_internal.h"
+#include "platform/qt_application.h"
+#include "platform/ui/ui_window.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_internal.h"
 
 namespace platform {
 namespace ui {

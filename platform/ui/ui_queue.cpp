@@ -13,11 +13,14 @@
 #include <map>
 #include <mutex>
 
-#include "platform/application.h"
+#include "platform/qt_application.h"
 #include "platform/gbk.h"
 #include "platform/system.h"
-#include "platform/ui.h"
-#include "platform/ui_internal.h"
+#include "platform/ui/ui_messages.h"
+#include "platform/ui/ui_window.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_modules.h"
+#include "platform/ui/ui_internal.h"
 
 namespace platform {
 namespace ui {

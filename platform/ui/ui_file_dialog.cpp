@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
+#include "platform/qt_application.h"
 #include "platform/file.h"
 #include "platform/gbk.h"
-#include "platform/ui.h"
-#include "platform/ui_internal.h"
+#include "platform/ui/ui_file_dialog.h"
+#include "platform/ui/ui_internal.h"
 
 namespace platform {
 namespace ui {

@@ -9,8 +9,8 @@
 #include <map>
 
 #include "platform/icon.h"
-#include "platform/ui.h"
-#include "platform/ui_internal.h"
+#include "platform/ui/ui_cursor.h"
+#include "platform/ui/ui_internal.h"
 
 namespace platform {
 namespace ui {

@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/ui.h"
+#include "platform/qt_application.h"
+#include "platform/ui/ui_window.h"
+#include "platform/ui/ui_queue.h"
 
 namespace platform::testing {
 

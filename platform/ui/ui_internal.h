@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui.h"
+#include "platform/ui/ui_window.h"
+#include "platform/ui/ui_paint.h"
 
 class QEvent;
 class QPainter;

@@ -1,5 +1,5 @@
 // Creates the Qt application object on demand.
-#include "platform/application.h"
+#include "platform/qt_application.h"
 
 #include <QApplication>
 #include <QGuiApplication>

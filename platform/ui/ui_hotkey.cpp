@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/ui.h"
+#include "platform/qt_application.h"
+#include "platform/ui/ui_window.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_hotkey.h"
 
 // Xlib last: its macros (None, KeyPress, Bool ...) would clash with Qt's names.
 #include <X11/Xlib.h>

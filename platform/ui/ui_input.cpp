@@ -9,8 +9,10 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/ui.h"
-#include "platform/ui_internal.h"
+#include "platform/ui/ui_window.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_test_input.h"
+#include "platform/ui/ui_internal.h"
 
 namespace platform {
 namespace ui {

@@ -7,8 +7,8 @@
 
 #include "platform/gbk.h"
 #include "platform/modules.h"
-#include "platform/ui.h"
-#include "platform/ui_internal.h"
+#include "platform/ui/ui_clipboard.h"
+#include "platform/ui/ui_internal.h"
 
 namespace platform {
 namespace {
