@@ -7,11 +7,11 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include "platform/ui/ui_messages.h"
-#include "platform/ui/ui_window.h"
-#include "platform/ui/ui_queue.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_internal.h"
+#include "platform/ui/ui_messages.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_window.h"
 
 namespace platform {
 namespace ui {

@@ -1,14 +1,14 @@
 // The built-in controls: edit, buttons, combo box, list view and status bar.
-#include "platform/ui/ui_messages.h"
-#include "platform/ui/ui_window.h"
-#include "platform/ui/ui_queue.h"
-#include "platform/ui/ui_edit.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_combo_box.h"
+#include "platform/ui/ui_edit.h"
 #include "platform/ui/ui_list_view.h"
+#include "platform/ui/ui_messages.h"
+#include "platform/ui/ui_queue.h"
 #include "platform/ui/ui_status_bar.h"
 #include "platform/ui/ui_test_input.h"
 #include "platform/ui/ui_test_support.h"
+#include "platform/ui/ui_window.h"
 
 namespace platform::testing {
 namespace {

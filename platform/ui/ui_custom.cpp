@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "platform/ui/ui_window.h"
 #include "platform/ui/ui_internal.h"
+#include "platform/ui/ui_window.h"
 
 namespace platform {
 namespace ui {

@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "platform/gbk.h"
-#include "platform/ui/ui_messages.h"
-#include "platform/ui/ui_window.h"
 #include "platform/ui/ui_edit.h"
 #include "platform/ui/ui_internal.h"
+#include "platform/ui/ui_messages.h"
+#include "platform/ui/ui_window.h"
 
 namespace platform {
 namespace ui {

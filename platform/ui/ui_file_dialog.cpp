@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt_application.h"
 #include "platform/file.h"
 #include "platform/gbk.h"
+#include "platform/qt_application.h"
 #include "platform/ui/ui_file_dialog.h"
 #include "platform/ui/ui_internal.h"
 

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "platform/ui/ui_messages.h"
-#include "platform/ui/ui_window.h"
-#include "platform/ui/ui_queue.h"
 #include "platform/ui/ui_combo_box.h"
 #include "platform/ui/ui_internal.h"
+#include "platform/ui/ui_messages.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_window.h"
 
 namespace platform {
 namespace ui {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/qt_application.h"
-#include "platform/ui/ui_window.h"
-#include "platform/ui/ui_queue.h"
 #include "platform/ui/ui_hotkey.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_window.h"
 
 // Xlib last: its macros (None, KeyPress, Bool ...) would clash with Qt's names.
 #include <X11/Xlib.h>

@@ -1,5 +1,6 @@
 // Desktop input turned into queued messages, handed back to Qt when a window
-// procedure lets it through; focus and activation reported as messages; test input.
+// procedure lets it through; key presses translated into characters; focus and
+// activation reported as messages; test input.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -9,16 +10,20 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/ui/ui_window.h"
+#include <string>
+#include <vector>
+
+#include "platform/ui/ui_internal.h"
 #include "platform/ui/ui_queue.h"
 #include "platform/ui/ui_test_input.h"
-#include "platform/ui/ui_internal.h"
+#include "platform/ui/ui_window.h"
 
 namespace platform {
 namespace ui {
 namespace {
 
-int replayDepth = 0;
+// The pump depth at which each running replay started, innermost last.
+std::vector<int> replays;
 Hwnd pressedHwnd = 0;       // the window that took the last press while buttons are held
 Hwnd lastFocus = 0;
 Hwnd lastActive = 0;
@@ -204,7 +209,7 @@ class InputFilter : public QObject {
   bool eventFilter(QObject* object, QEvent* event) override {
     QEvent::Type type = event->type();
     if (IsInput(type)) {
-      if (replayDepth > 0) return false;
+      if (Replaying()) return false;
       if (type == QEvent::InputMethod) {
         Window* target = FromWidget(object);
         if (!target) return false;
@@ -224,7 +229,7 @@ class InputFilter : public QObject {
       case QEvent::ShortcutOverride:
         // Our windows take every key as a key: no toolkit shortcut (such as a
         // mnemonic in a button caption) acts before the window procedure.
-        if (replayDepth == 0 && FromWidget(object)) {
+        if (!Replaying() && FromWidget(object)) {
           event->accept();
           return true;
         }
@@ -290,25 +295,18 @@ void InstallInputFilter() {
   if (filter || !QCoreApplication::instance()) return;
   filter = new InputFilter;
   QCoreApplication::instance()->installEventFilter(filter);
+  SetMessageTranslator(TranslateMessage);
 }
-
-int SuspendReplay() {
-  int saved = replayDepth;
-  replayDepth = 0;
-  return saved;
-}
-
-void ResumeReplay(int saved) { replayDepth = saved; }
 
 void Replay(QObject* receiver, QEvent* event) {
   if (!receiver || !event) return;
   ToolkitScope scope;
-  ++replayDepth;
+  replays.push_back(PumpDepth());
   QCoreApplication::sendEvent(receiver, event);
-  --replayDepth;
+  replays.pop_back();
 }
 
-bool Replaying() { return replayDepth > 0; }
+bool Replaying() { return !replays.empty() && replays.back() == PumpDepth(); }
 
 uint32_t KeyStateFromModifiers(Qt::KeyboardModifiers modifiers) {
   uint32_t state = 0;
@@ -409,6 +407,32 @@ int16_t GetKeyState(uint32_t virtualKey) {
     default: break;
   }
   return down ? static_cast<int16_t>(0x8000) : 0;
+}
+
+bool TranslateMessage(const Message* message) {
+  if (!message || (message->message != WmKeyDown && message->message != WmSysKeyDown)) return false;
+  QString text;
+  if (QEvent* event = StoredEventOf(*message); event && event->type() == QEvent::KeyPress) {
+    text = static_cast<QKeyEvent*>(event)->text();
+  } else {
+    bool shift = GetKeyState(VkShift) < 0;
+    text = TextForVirtualKey(static_cast<uint32_t>(message->wParam), shift);
+  }
+  std::vector<Message> chars;
+  uint32_t kind = message->message == WmSysKeyDown ? WmSysChar : WmChar;
+  for (QChar c : text) {
+    if (c.unicode() == 0x7F) continue;  // Delete types nothing
+    std::string gbk = FromQ(QString(c));
+    if (gbk.empty()) continue;
+    Message m = *message;
+    m.message = kind;
+    m.privateId = 0;
+    m.wParam = gbk.size() >= 2 ? (static_cast<uint8_t>(gbk[0]) << 8 | static_cast<uint8_t>(gbk[1]))
+                               : static_cast<uint8_t>(gbk[0]);
+    chars.push_back(m);
+  }
+  for (auto it = chars.rbegin(); it != chars.rend(); ++it) QueueFront(*it);
+  return !chars.empty();
 }
 
 void SimulateMouse(Hwnd hwnd, uint32_t message, int32_t x, int32_t y, uint32_t keyState, int32_t wheelDelta) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/ui_window.h"
 #include "platform/ui/ui_paint.h"
+#include "platform/ui/ui_window.h"
 
 class QEvent;
 class QPainter;
@@ -119,8 +119,21 @@ bool InToolkit();
 void ReleaseWidgetLater(QWidget* widget);
 void ReleaseWidgets();
 
+// ---- Start-up (ui_runtime.cpp) ----
+// The application object, the queue, the input filter, the module routines and
+// the fonts, made once on first use.
+void EnsureRuntime();
+
 // ---- Queue (ui_queue.cpp) ----
-void EnsureRuntime();  // the application object, the input filter
+// The queue's side of the start-up: the object that wakes the queue up.
+void StartQueue();
+// How many of our message calls (GetMessage, PeekMessage, WaitMessage,
+// ProcessToolkitEvents) are running, nested.
+int PumpDepth();
+// What the queue does with each message it dispatches while a toolkit dialog
+// runs its own loop, before the window procedure gets it (TranslateMessage).
+using MessageTranslator = bool (*)(const Message* message);
+void SetMessageTranslator(MessageTranslator translator);
 // Queues an input message with the toolkit event behind it (owned).
 void QueueInput(Message message, QEvent* event);
 // Replaces a waiting WmMouseMove of the same window, else queues.
@@ -134,14 +147,14 @@ QEvent* StoredEventOf(const Message& message);
 void StopTimers(Hwnd hwnd);
 
 // ---- Input (ui_input.cpp) ----
+// Puts desktop input into the queue and makes TranslateMessage the queue's translator.
 void InstallInputFilter();
 // Hands the event to Qt as if the desktop delivered it now (bypassing the filter).
 void Replay(QObject* receiver, QEvent* event);
+// True while a replay runs, except inside a message call of ours started
+// within it: input that arrives while our own message calls run the toolkit is
+// queued even inside a replay.
 bool Replaying();
-// Input that arrives while our own message calls run the toolkit is queued
-// even inside a replay; the pump suspends the replay mark meanwhile.
-int SuspendReplay();
-void ResumeReplay(int saved);
 // Types a WmChar character into a control that takes text.
 void TypeCharacter(Window& window, uintptr_t character);
 // Keeps the focus and activation messages in step with the toolkit.

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/ui/ui_messages.h"
 #include "platform/ui/ui_internal.h"
+#include "platform/ui/ui_messages.h"
 
 namespace platform {
 namespace ui {

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/ui/ui_window.h"
-#include "platform/ui/ui_list_view.h"
 #include "platform/ui/ui_internal.h"
+#include "platform/ui/ui_list_view.h"
+#include "platform/ui/ui_window.h"
 
 namespace platform {
 namespace ui {

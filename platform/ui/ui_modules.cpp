@@ -1,11 +1,11 @@
 // The message-pump, clipboard and foreground-window routines of the built-in user32 module.
 #include "platform/modules.h"
-#include "platform/ui/ui_messages.h"
-#include "platform/ui/ui_window.h"
-#include "platform/ui/ui_queue.h"
 #include "platform/ui/ui_clipboard.h"
-#include "platform/ui/ui_modules.h"
 #include "platform/ui/ui_internal.h"
+#include "platform/ui/ui_messages.h"
+#include "platform/ui/ui_modules.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_window.h"
 
 namespace platform {
 namespace {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/bitmap_impl.h"
-#include "platform/ui/ui_window.h"
-#include "platform/ui/ui_queue.h"
-#include "platform/ui/ui_paint.h"
 #include "platform/ui/ui_internal.h"
+#include "platform/ui/ui_paint.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_window.h"
 
 namespace platform {
 namespace ui {

@@ -1,10 +1,10 @@
 // The thread message queue: posting, peeking, getting, dispatching, timers, and
-// the hand-over of messages while a toolkit dialog runs its own loop.
+// the hand-over of messages while a toolkit dialog runs its own loop. Input is
+// put into it from ui_input.cpp; the queue itself knows nothing of input.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QThread>
 #include <QTimer>
 
@@ -13,14 +13,11 @@
 #include <map>
 #include <mutex>
 
-#include "platform/qt_application.h"
-#include "platform/gbk.h"
 #include "platform/system.h"
-#include "platform/ui/ui_messages.h"
-#include "platform/ui/ui_window.h"
-#include "platform/ui/ui_queue.h"
-#include "platform/ui/ui_modules.h"
 #include "platform/ui/ui_internal.h"
+#include "platform/ui/ui_messages.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_window.h"
 
 namespace platform {
 namespace ui {
@@ -61,6 +58,7 @@ struct State {
   int pumpDepth = 0;    // GetMessage / PeekMessage / WaitMessage running
   int toolkitDepth = 0;
   PreTranslateHook hook = nullptr;
+  MessageTranslator translator = nullptr;  // what a pump of ours does between taking and dispatching
   Pump* pump = nullptr;
   std::map<std::pair<Hwnd, uintptr_t>, TimerEntry> timers;
   std::vector<Dispatching> dispatching;
@@ -81,16 +79,10 @@ bool OnUiThread() {
 
 class PumpScope {
  public:
-  PumpScope() : replay_(SuspendReplay()) { ++S().pumpDepth; }
-  ~PumpScope() {
-    --S().pumpDepth;
-    ResumeReplay(replay_);
-  }
+  PumpScope() { ++S().pumpDepth; }
+  ~PumpScope() { --S().pumpDepth; }
   PumpScope(const PumpScope&) = delete;
   PumpScope& operator=(const PumpScope&) = delete;
-
- private:
-  int replay_;
 };
 
 // Asks the toolkit to wake up and, if nobody of ours is pumping, to dispatch.
@@ -178,7 +170,7 @@ uint32_t Store(QEvent* event, uintptr_t wParam) {
 void DispatchWaitingOutsideLoop() {
   Message m;
   while (Take(&m, 0, 0, 0, true)) {
-    TranslateMessage(&m);
+    if (S().translator) S().translator(&m);
     DispatchMessage(&m);
   }
 }
@@ -210,16 +202,14 @@ void ReleaseWidgets() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void EnsureRuntime() {
+void StartQueue() {
   State& s = S();
-  if (s.pump) return;
-  if (!EnsureApplication()) return;
-  s.pump = new Pump;
-  InstallInputFilter();
-  RegisterOwnerResolver();
-  RegisterWindowRoutines();
-  SetUpFonts();
+  if (!s.pump) s.pump = new Pump;
 }
+
+int PumpDepth() { return S().pumpDepth; }
+
+void SetMessageTranslator(MessageTranslator translator) { S().translator = translator; }
 
 void QueueInput(Message message, QEvent* event) {
   Stamp(&message);
@@ -335,31 +325,6 @@ void WaitMessage() {
   }
 }
 
-bool TranslateMessage(const Message* message) {
-  if (!message || (message->message != WmKeyDown && message->message != WmSysKeyDown)) return false;
-  QString text;
-  if (QEvent* event = StoredEventOf(*message); event && event->type() == QEvent::KeyPress) {
-    text = static_cast<QKeyEvent*>(event)->text();
-  } else {
-    bool shift = GetKeyState(VkShift) < 0;
-    text = TextForVirtualKey(static_cast<uint32_t>(message->wParam), shift);
-  }
-  std::vector<Message> chars;
-  uint32_t kind = message->message == WmSysKeyDown ? WmSysChar : WmChar;
-  for (QChar c : text) {
-    if (c.unicode() == 0x7F) continue;  // Delete types nothing
-    std::string gbk = FromQ(QString(c));
-    if (gbk.empty()) continue;
-    Message m = *message;
-    m.message = kind;
-    m.privateId = 0;
-    m.wParam = gbk.size() >= 2 ? (static_cast<uint8_t>(gbk[0]) << 8 | static_cast<uint8_t>(gbk[1]))
-                               : static_cast<uint8_t>(gbk[0]);
-    chars.push_back(m);
-  }
-  for (auto it = chars.rbegin(); it != chars.rend(); ++it) QueueFront(*it);
-  return !chars.empty();
-}
 
 intptr_t DispatchMessage(const Message* message) {
   if (!message || message->hwnd == 0) return 0;

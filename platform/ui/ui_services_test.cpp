@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include "platform/modules.h"
-#include "platform/ui/ui_window.h"
-#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_clipboard.h"
 #include "platform/ui/ui_file_dialog.h"
 #include "platform/ui/ui_hotkey.h"
-#include "platform/ui/ui_clipboard.h"
+#include "platform/ui/ui_queue.h"
 #include "platform/ui/ui_test_support.h"
+#include "platform/ui/ui_window.h"
 
 namespace platform::testing {
 namespace {

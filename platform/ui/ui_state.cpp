@@ -6,9 +6,9 @@
 #include <QWindow>
 
 #include "platform/qt_application.h"
-#include "platform/ui/ui_window.h"
-#include "platform/ui/ui_queue.h"
 #include "platform/ui/ui_internal.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_window.h"
 
 namespace platform {
 namespace ui {

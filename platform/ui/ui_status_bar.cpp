@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "platform/ui/ui_messages.h"
-#include "platform/ui/ui_window.h"
-#include "platform/ui/ui_status_bar.h"
 #include "platform/ui/ui_internal.h"
+#include "platform/ui/ui_messages.h"
+#include "platform/ui/ui_status_bar.h"
+#include "platform/ui/ui_window.h"
 
 namespace platform {
 namespace ui {

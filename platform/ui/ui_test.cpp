@@ -9,16 +9,16 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/ui/ui_internal.h"
-#include "platform/ui/ui_messages.h"
-#include "platform/ui/ui_window.h"
-#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_button.h"
 #include "platform/ui/ui_cursor.h"
 #include "platform/ui/ui_edit.h"
-#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_internal.h"
+#include "platform/ui/ui_messages.h"
 #include "platform/ui/ui_paint.h"
+#include "platform/ui/ui_queue.h"
 #include "platform/ui/ui_test_input.h"
 #include "platform/ui/ui_test_support.h"
+#include "platform/ui/ui_window.h"
 
 namespace platform::testing {
 namespace {

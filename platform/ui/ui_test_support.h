@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/qt_application.h"
-#include "platform/ui/ui_window.h"
 #include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_window.h"
 
 namespace platform::testing {
 

@@ -11,12 +11,12 @@
 
 #include "platform/gbk.h"
 #include "platform/message_box.h"
-#include "platform/ui/ui_window.h"
-#include "platform/ui/ui_queue.h"
 #include "platform/ui/ui_cursor.h"
-#include "platform/ui/ui_paint.h"
 #include "platform/ui/ui_hotkey.h"
 #include "platform/ui/ui_internal.h"
+#include "platform/ui/ui_paint.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_window.h"
 
 namespace platform {
 namespace ui {
