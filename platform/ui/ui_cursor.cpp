@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/icon.h"
+#include "platform/little_endian.h"
 #include "platform/ui/ui_cursor.h"
 #include "platform/ui/ui_internal.h"
 
@@ -47,9 +48,6 @@ bool StandardShape(uint32_t id, Qt::CursorShape* shape) {
     default: return false;
   }
 }
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 // The icon drawn over black and over white gives back its colours and its
 // transparency: where the two differ, the background shows through.
@@ -99,20 +97,20 @@ uint32_t CreateCursorFromFile(const uint8_t* data, size_t length) {
   // Icon directory: reserved (2), type (2: 1 icon, 2 cursor), count (2), then
   // 16-byte entries: width, height, colours, reserved, hot x / planes (2),
   // hot y / bit count (2), size (4), offset (4).
-  if (!data || length < 22 || U16(data) != 0) return 0;
-  uint16_t type = U16(data + 2);
-  if ((type != 1 && type != 2) || U16(data + 4) == 0) return 0;
+  if (!data || length < 22 || ReadU16(data) != 0) return 0;
+  uint16_t type = ReadU16(data + 2);
+  if ((type != 1 && type != 2) || ReadU16(data + 4) == 0) return 0;
   const uint8_t* entry = data + 6;
-  uint32_t size = U32(entry + 8);
-  uint32_t offset = U32(entry + 12);
+  uint32_t size = ReadU32(entry + 8);
+  uint32_t offset = ReadU32(entry + 12);
   if (offset > length || size > length - offset) return 0;
   std::unique_ptr<Icon> icon = Icon::FromResource(data + offset, size, 0, 0);
   if (!icon) return 0;
   EnsureRuntime();
   QImage image = ImageOf(*icon);
   if (image.isNull()) return 0;
-  int hotX = type == 2 ? U16(entry + 4) : icon->Width() / 2;
-  int hotY = type == 2 ? U16(entry + 6) : icon->Height() / 2;
+  int hotX = type == 2 ? ReadU16(entry + 4) : icon->Width() / 2;
+  int hotY = type == 2 ? ReadU16(entry + 6) : icon->Height() / 2;
   Cursors& cursors = TheCursors();
   uint32_t handle = cursors.next++;
   cursors.custom[handle] = QCursor(QPixmap::fromImage(image), hotX, hotY);
