@@ -61,11 +61,4 @@ constexpr uint64_t RowStride(uint64_t width, unsigned bitCount) { return (width 
 
 static_assert(RowStride(1, 24) == 4 && RowStride(3, 24) == 12 && RowStride(5, 1) == 4 && RowStride(33, 1) == 8);
 
-// The formats' words are little-endian; the decoders read them through dib::.
-using platform::ReadI32;
-using platform::ReadU16;
-using platform::ReadU32;
-using platform::WriteU16;
-using platform::WriteU32;
-
 }  // namespace platform::dib

@@ -1,5 +1,5 @@
 // The database commands over the engine: value records in and out.
-#include "database/commands.h"
+#include "database/database_commands.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The database commands with value records: conversions, empty values, the
 // last error code, prompt mode and the two ReadField runtime errors.
-#include "database/commands.h"
+#include "database/database_commands.h"
 
 #include "database/database_test_support.h"
 #include "database/password_prompt.h"
