@@ -6,7 +6,7 @@
 #include "catalogue/external_routines.h"
 #include "catalogue/handlers.h"
 #include "catalogue/main_window.h"
-#include "database/commands.h"
+#include "database/database_commands.h"
 #include "window/window.h"
 
 namespace catalogue {

@@ -1,7 +1,7 @@
 // The catalogue record through the database commands.
 #include "catalogue/record_access.h"
 
-#include "database/commands.h"
+#include "database/database_commands.h"
 #include "runtime/runtime.h"
 
 namespace catalogue {
