@@ -13,7 +13,17 @@
 
 namespace platform {
 
+namespace {
+std::string& ProgramPathForTesting() {
+  static std::string path;
+  return path;
+}
+}  // namespace
+
+void SetProgramPathForTesting(const std::string& path) { ProgramPathForTesting() = path; }
+
 std::string ProgramPath() {
+  if (!ProgramPathForTesting().empty()) return ProgramPathForTesting();
   std::vector<char> buffer(4096);
   for (;;) {
     ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());

@@ -8,6 +8,10 @@ namespace platform {
 
 // The full path of the program file (from /proc/self/exe), GBK with "/" separators.
 std::string ProgramPath();
+// For tests: ProgramPath() answers `path` (GBK, "/" separators) from now on;
+// an empty path goes back to /proc/self/exe. The runtime records the program's
+// directory on first use, so a test process sets this before it starts the runtime.
+void SetProgramPathForTesting(const std::string& path);
 // The program's directory: the program path up to, not including, the last separator.
 std::string ProgramDirectory();
 // The program file's name without directory.
