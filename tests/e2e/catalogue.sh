@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Whole-program tests of the catalogue: tavric in generated catalogue folders
+# under Xvfb, used only through real input (clicks, keys, typing, the hotkey
+# pressed while another X client has the focus) and read back through what a
+# user sees (the colour of the shown picture: every picture is one solid
+# colour), the message boxes (answered by the answer hook, which writes them
+# to stderr) and the exit status.
+#   catalogue.sh TAVRIC KDB [SCREENSHOT_DIR]
+set -euo pipefail
+program=$1
+kdb=$2
+shots=${3:-.}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+password=${TAVRIC_DB_PASSWORD:-Pel1Vo2Ka3Mirn4Tu}
+
+# The colour of picture n, as #rrggbb; record pictures are PNG, so exact.
+colour() { printf '#%02x%02x%02x' $(( ($1 * 53 + 40) % 256 )) $(( ($1 * 97 + 20) % 256 )) $(( ($1 * 151 + 90) % 256 )); }
+
+# make_catalogue DIR COUNT: the program, data.kdb with COUNT records, data/n.png
+# of colour n, and 001.jpg in pure red. Records 7 and 23 describe a cat in
+# English, 12 and 35 in Chinese.
+make_catalogue() {
+  local dir=$1 count=$2 n description
+  mkdir -p "$dir"
+  cp "$program" "$dir/tavric"
+  "$kdb" catalogue "$dir" -p "$password" >/dev/null
+  mkdir -p "$dir/data"
+  for n in $(seq 1 "$count"); do
+    case $n in
+      7) description="a Cat asleep" ;;
+      23) description="CAT and dog" ;;
+      12) description="小猫 睡觉" ;;
+      35) description="猫 生气" ;;
+      *) description="图片 $n" ;;
+    esac
+    convert -size 120x90 "xc:$(colour "$n")" "$dir/data/$n.png"
+    "$kdb" append "$dir/data.kdb" -p "$password" number="$n" fileName="$n.png" category=0 \
+      description="$description" common=false >/dev/null
+  done
+  convert -size 120x90 xc:'#ff0000' -quality 95 "$dir/data/001.jpg"
+}
+
+make_catalogue "$work/forty" 40
+mkdir -p "$work/missing/data"
+cp "$program" "$work/missing/tavric"
+convert -size 120x90 xc:'#ff0000' "$work/missing/data/001.jpg"
+for limit in 999 1000; do
+  make_catalogue "$work/files$limit" 1
+  # 001.jpg and 1.png are there already.
+  for n in $(seq 3 "$limit"); do : > "$work/files$limit/data/extra$n.dat"; done
+  mkdir -p "$work/files$limit/data/a subfolder"
+done
+
+cat > "$work/drive.sh" <<'DRIVE'
+set -u
+work=$1
+shots=$2
+export TAVRIC_MESSAGE_BOX_ANSWER=1
+fail=0
+check() {  # check WHAT EXPECTED ACTUAL
+  if [ "$2" = "$3" ]; then echo "ok   $1"; else echo "FAIL $1: expected $2, got $3"; fail=1; fi
+}
+colour() { printf '#%02x%02x%02x' $(( ($1 * 53 + 40) % 256 )) $(( ($1 * 97 + 20) % 256 )) $(( ($1 * 151 + 90) % 256 )); }
+
+start() {  # start DIR: runs tavric there and waits for its window
+  dir=$1
+  (cd "$dir" && exec ./tavric > out.txt 2> err.txt) &
+  pid=$!
+  wid=
+  for i in $(seq 1 600); do
+    kill -0 $pid 2>/dev/null || break
+    wid=$(xdotool search --name '^Tavric图片管理器 V4.O$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  sleep 1
+}
+finish() {  # Escape, then the exit status
+  xdotool key --window "$wid" Escape 2>/dev/null
+  for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  kill -0 $pid 2>/dev/null && kill $pid
+  wait $pid
+  status=$?
+}
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.4; }
+key() { xdotool key "$@"; sleep 0.4; }
+typed() { xdotool type --delay 60 "$1"; sleep 0.5; }
+# The colour at the centre of the picture box (client 272,135, 376 x 254).
+shown() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  import -window root "$work/shot.png" 2>/dev/null
+  convert "$work/shot.png" -format '%[hex:p{'$((X + 460)),$((Y + 262))'}]' info: | cut -c1-6 | tr 'A-F' 'a-f' | sed 's/^/#/'
+}
+# The JPEG's red comes back within a few units: only its strongest channel is compared.
+reddish() { local c=$1; [ $((16#${c:1:2})) -ge 240 ] && [ $((16#${c:3:2})) -le 16 ] && [ $((16#${c:5:2})) -le 16 ] && echo red || echo "$c"; }
+row() {  # click list row k (from 0)
+  click 60 $((72 + 19 * $1))
+}
+
+# ---- Forty records: the first picture, every step, both jumps, paging, the searches, the hotkey ----
+start "$work/forty"
+check "window of the forty-record catalogue" yes "$([ -n "$wid" ] && echo yes || echo no)"
+check "001.jpg shown at start" red "$(reddish "$(shown)")"
+import -window root "$shots/catalogue_start.png" 2>/dev/null
+click 392 404                                  # 下一张
+check "下一张 from record 1" "$(colour 2)" "$(shown)"
+key Right                                      # 下一张 has the focus
+check "Right arrow on 下一张" "$(colour 3)" "$(shown)"
+key Left
+check "Left arrow on 下一张" "$(colour 2)" "$(shown)"
+click 460 262                                  # the picture itself
+check "click on the picture" "$(colour 3)" "$(shown)"
+click 320 404                                  # 上一张
+check "上一张" "$(colour 2)" "$(shown)"
+xmessage -geometry +0+0 "another client" & other=$!
+sleep 1
+owid=$(xdotool search --name '^xmessage$' | head -1)
+xdotool windowfocus --sync "$owid" 2>/dev/null; sleep 0.3
+check "focus on the other client" "$owid" "$(xdotool getwindowfocus)"
+key Down
+check "hotkey while another client has the focus" "$(colour 3)" "$(shown)"
+kill $other 2>/dev/null
+
+click 524 404; typed 30; click 472 404         # item 30 with 跳到并关联第
+check "jump to item 30" "$(colour 30)" "$(shown)"
+click 392 404
+check "下一张 from 30 turns to page 2" "$(colour 31)" "$(shown)"
+row 1
+check "page 2 listed after the step (its second row)" "$(colour 32)" "$(shown)"
+click 392 404; click 392 404; click 392 404; click 392 404; click 392 404; click 392 404; click 392 404; click 392 404
+check "下一张 on the last record does nothing" "$(colour 40)" "$(shown)"
+click 32 476                                   # 上一页
+row 2
+check "上一页: page 1" "$(colour 3)" "$(shown)"
+click 32 476
+row 0
+check "上一页 on page 1 does nothing" "$(colour 1)" "$(shown)"
+click 320 404
+check "上一张 on record 1 does nothing" "$(colour 1)" "$(shown)"
+click 144 476                                  # 下一页
+row 0
+check "下一页: page 2" "$(colour 31)" "$(shown)"
+click 88 476                                   # 到首页
+row 4
+check "到首页" "$(colour 5)" "$(shown)"
+click 244 476; typed 2; click 200 476          # page 2 with 跳转到
+row 9
+check "jump to page 2" "$(colour 40)" "$(shown)"
+click 244 476; typed 3; click 200 476
+check "jump to page 3 refused" 1 "$(grep -c '你已经超出总页数，总页数共2页，请重新输入！！！' "$work/forty/err.txt")"
+click 524 404; typed 41; click 472 404
+check "jump to item 41 refused" 1 "$(grep -c '你输入的数值大于总项数40个，请重新输入' "$work/forty/err.txt")"
+
+click 132 20; typed cat                        # the search box empties when it gets the focus
+sleep 1.5                                      # the sweeper settles
+import -window root "$shots/catalogue_search_ascii.png" 2>/dev/null
+row 0
+check "ASCII search, first match" "$(colour 7)" "$(shown)"
+row 1
+check "ASCII search, second match" "$(colour 23)" "$(shown)"
+click 132 20; typed 猫
+sleep 1.5
+import -window root "$shots/catalogue_search_chinese.png" 2>/dev/null
+row 1
+check "Chinese search, second match" "$(colour 35)" "$(shown)"
+row 0
+check "Chinese search, first match" "$(colour 12)" "$(shown)"
+finish
+check "forty: exit status after Escape" 0 "$status"
+
+# ---- data.kdb missing: an empty window that no click ends ----
+start "$work/missing"
+check "window without data.kdb" yes "$([ -n "$wid" ] && echo yes || echo no)"
+check "message names data.kdb and the engine's code" 1 "$(grep -c 'text: 无法打开数据库文件 data.kdb（错误 -3：指定文件未找到）' "$work/missing/err.txt")"
+check "001.jpg shown without data.kdb" red "$(reddish "$(shown)")"
+click 392 404; click 320 404; click 460 262; key Down; click 144 476; click 88 476
+click 524 404; typed 1; click 472 404
+click 132 20; typed ab; row 0
+check "still running after the clicks" yes "$(kill -0 $pid 2>/dev/null && echo yes || echo no)"
+finish
+check "missing data.kdb: exit status" 0 "$status"
+
+# ---- The picture limit ----
+start "$work/files999"
+check "999 files: the window opens" yes "$([ -n "$wid" ] && echo yes || echo no)"
+finish
+check "999 files: exit status" 0 "$status"
+check "999 files: no limit message" 0 "$(grep -c '程序使用图片最大使用量为999张' "$work/files999/err.txt")"
+start "$work/files1000"
+finish
+check "1000 files: exit status" 0 "$status"
+check "1000 files: the limit message" 1 "$(grep -c '程序使用图片最大使用量为999张' "$work/files1000/err.txt")"
+check "1000 files: its caption" 1 "$(grep -c 'caption: 用户请注意' "$work/files1000/err.txt")"
+echo "$fail" > "$work/fail.txt"
+DRIVE
+
+timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/drive.sh" "$work" "$shots"
+exit "$(cat "$work/fail.txt" 2>/dev/null || echo 1)"
