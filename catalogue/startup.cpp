@@ -1,6 +1,7 @@
 // The main window's creation-finished sequence: the folder scan, the picture
 // limit, the database, the first page, the start-up lists, the first picture,
 // the search, the sweeper timer, the hotkey and the categories.
+#include <algorithm>
 #include <string>
 
 #include "catalogue/app_state.h"
