@@ -74,8 +74,10 @@ void ShowPage(int32_t page) {
     before = rest == 0 ? app.recordCount - PageSize : app.recordCount - rest;
   }
   SetTextPropertyNumber(MainUnit(标签8), page);
+  // The rows end after the last record; a page past the end lists nothing
+  // rather than reading records that do not exist.
   for (int32_t i = 1; i <= PageSize; ++i) {
-    if (before + i == app.recordCount + 1) break;
+    if (before + i > app.recordCount) break;
     GoToRecord(before + i);
     int32_t row = ListAppendRow(List);
     ListSetItemText(List, row, 0, ReadTextField(FieldNumber).c_str());
@@ -123,7 +125,8 @@ void PreviousPage() {
 
 void NextPage() {
   AppState& app = App();
-  if (app.currentPage == app.pageCount) return;
+  // An empty catalogue has no page at all: there is no next one either.
+  if (app.currentPage >= app.pageCount) return;
   app.currentPage += 1;
   ShowPage(app.currentPage);
 }

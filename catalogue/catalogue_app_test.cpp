@@ -389,7 +389,10 @@ TEST_F(CatalogueTest, RowsBeyondTheStartUpFilesAndRowsWithoutNumberShowNothing) 
   Start();  // files: 1.bmp to 5.bmp and 001.jpg, six in all
   SetListCurrentRow(MainUnit(超级列表框1), 5);
   Pump();
-  ExpectShowing(6);
+  // Record 6 is within the count; its picture file is gone, so the box is empty.
+  EXPECT_EQ(Text(透明标签1), "6");
+  EXPECT_EQ(Text(透明标签4), Numbered(6));
+  EXPECT_TRUE(ShownPicture().empty());
   SetListCurrentRow(MainUnit(超级列表框1), 6);
   Pump();
   EXPECT_EQ(Text(透明标签1), "6");

@@ -66,7 +66,10 @@ void SetTextProperty(UnitRef unit, const std::string& text, int position) {
 
 int32_t TextPropertyAsInteger(UnitRef unit, int position) {
   ValueRecord value = window::GetUnitProperty(unit.window, unit.unit, position);
-  ValueRecord result = runtime::CallCommand(runtime::ToInteger, 1, &value);
+  // The call may put the constant empty text in place of a null argument: the
+  // property's own text is freed, not the argument.
+  ValueRecord argument = value;
+  ValueRecord result = runtime::CallCommand(runtime::ToInteger, 1, &argument);
   runtime::RuntimeFree(value.TextPointer());
   return result.Int();
 }
