@@ -98,7 +98,7 @@ void StartUp() {
 
   app.searchFilter->Bind(MainUnit(编辑框1), list, 1, app.descriptionList, app.numberList);
   SetIntegerProperty(MainUnit(时钟1), window::prop::TimerPeriod, SweepPeriod);
-  if (0) RegisterHotKey(WindowHandleOf(MainUnit(MainWindowOwnUnit), window::TypeWindow),
+  RegisterHotKey(WindowHandleOf(MainUnit(MainWindowOwnUnit), window::TypeWindow),
                  WindowHandleOf(MainUnit(标签9), window::TypeLabel), 0, HotKeyDown);
   LoadCategories();
 }
