@@ -68,6 +68,10 @@ class ChainWriter {
   int Write(const uint8_t* content, size_t length, int32_t oldFirst, int32_t* newFirst);
 
  private:
+  void Take(int32_t block) {
+    if (static_cast<size_t>(block) >= taken_.size()) taken_.resize(static_cast<size_t>(block) + 1);
+    taken_[static_cast<size_t>(block)] = true;
+  }
   int Hold(int32_t block) {
     if (int code = LockBlock(file_, block); code != Ok) return code;
     held_.push_back(block);
@@ -88,7 +92,9 @@ class ChainWriter {
   bool Plausible(int32_t block) const {
     return block >= 1 && static_cast<uint64_t>(block) < fileBlocks_ && (!headerLocked_ || block < blockCount_);
   }
-  bool Seen(int32_t block) const { return std::find(taken_.begin(), taken_.end(), block) != taken_.end(); }
+  bool Seen(int32_t block) const {
+    return static_cast<size_t>(block) < taken_.size() && taken_[static_cast<size_t>(block)];
+  }
 
   CipherFile& file_;
   uint64_t fileBlocks_ = 0;
@@ -97,7 +103,7 @@ class ChainWriter {
   int32_t blockCount_ = 0;
   int32_t freeCount_ = 0;
   int32_t firstFree_ = 0;
-  std::vector<int32_t> taken_;  // blocks this write has filled or freed
+  std::vector<bool> taken_;     // by block number: filled or freed by this write
   std::vector<int32_t> held_;   // block locks held
 };
 
@@ -153,7 +159,7 @@ int ChainWriter::TakeBlock(int32_t* oldNext, int32_t* block) {
       if (int code = Hold(*block); code != Ok) return code;
     }
   }
-  taken_.push_back(*block);
+  Take(*block);
   return Ok;
 }
 
@@ -208,7 +214,7 @@ int ChainWriter::FreeLeftOver(int32_t firstLeftOver) {
   bool freedLastBlock = false;
   while (block > 0) {
     if (!Plausible(block) || Seen(block)) return ErrAccessAuxiliary;
-    taken_.push_back(block);
+    Take(block);
     if (int code = Hold(block); code != Ok) return code;
     BlockHeader header;
     if (int code = ReadBlockHeader(file_, block, &header); code != Ok) return code;

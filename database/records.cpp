@@ -16,6 +16,7 @@ using namespace database_format;
 namespace {
 
 constexpr int RecordCountWaitTime = 2000;
+constexpr size_t BlankPieceSize = 8192;
 constexpr size_t LargeFieldWidth = 65536;
 constexpr double EarliestDate = -657434;  // 100-01-01
 constexpr double LatestDate = 2958465;    // 9999-12-31
@@ -121,6 +122,8 @@ int AddRecord(Database& db) {
   int32_t nextId = 0;
   if (int code = ReadCounts(db, &count, &nextId); code != Ok) return code;
   if (nextId < 1) nextId = 1;
+  // The count and the next ID after this record must still be int32 numbers.
+  if (count == INT32_MAX || nextId == INT32_MAX) return ErrDatabaseSize;
   const int64_t position = db.RecordPosition(count);
   int result = Ok;
   {
@@ -130,15 +133,17 @@ int AddRecord(Database& db) {
     platform::FileFailure failure = platform::FileFailure::None;
     if (!db.file->Length(&length, &failure)) return FailureCode(failure);
     if (length < static_cast<uint64_t>(position)) return ErrSeek;
-    std::vector<uint8_t> blank;
-    try {
-      blank.assign(static_cast<size_t>(db.recordLength), 0);
-    } catch (const std::bad_alloc&) {
-      return ErrAllocation;
-    }
-    WriteInt32(blank.data(), nextId);
-    if (!db.file->WriteAt(static_cast<uint64_t>(position), blank.data(), blank.size(), &failure)) {
-      return failure == platform::FileFailure::None ? ErrWriteRecord : FailureCode(failure);
+    // The blank record goes out a piece at a time, whatever its length.
+    uint8_t piece[BlankPieceSize] = {};
+    WriteInt32(piece, nextId);
+    const uint64_t recordLength = static_cast<uint64_t>(db.recordLength);
+    for (uint64_t written = 0; written < recordLength;) {
+      const size_t size = static_cast<size_t>(std::min<uint64_t>(BlankPieceSize, recordLength - written));
+      if (!db.file->WriteAt(static_cast<uint64_t>(position) + written, piece, size, &failure)) {
+        return failure == platform::FileFailure::None ? ErrWriteRecord : FailureCode(failure);
+      }
+      if (written == 0) WriteInt32(piece, 0);
+      written += size;
     }
     uint8_t counts[8];
     WriteInt32(counts, count + 1);
