@@ -75,7 +75,7 @@ void StoredForm(const FieldDefinition& field, const uint8_t* bytes, size_t lengt
   stored->assign(width, 0);
   if (field.type == FieldBool) {
     (*stored)[0] = std::any_of(bytes, bytes + length, [](uint8_t b) { return b != 0; }) ? 1 : 0;
-  } else {
+  } else if (length > 0) {  // an empty value may come without bytes
     std::memcpy(stored->data(), bytes, std::min(length, width));
   }
 }

@@ -174,6 +174,9 @@ TEST_F(RecordsTest, TextFieldsArePaddedOrCut) {
   EXPECT_EQ(ReadText(0), "abc");
   ASSERT_EQ(WriteText(0, "0123456789"), Ok);
   EXPECT_EQ(ReadText(0), "01234567");
+  // An empty value may come without any bytes (a sanitizer build checks the copy).
+  ASSERT_EQ(WriteField(*db_, 0, nullptr, 0), Ok);
+  EXPECT_EQ(ReadText(0), "");
 }
 
 TEST_F(RecordsTest, StoredBytesAreDecoded) {
