@@ -238,11 +238,13 @@ int ChainWriter::FreeLeftOver(int32_t firstLeftOver) {
   return freedLastBlock ? Trim() : Ok;
 }
 
-// Rewrites the links of one block under its lock.
+// Rewrites the links of one free block under its lock. A block in use there
+// means a damaged free list: its links are left alone, or a chain would break.
 int ChainWriter::UpdateLinks(int32_t block, int32_t previous, bool setPrevious, int32_t next, bool setNext) {
   if (int code = Hold(block); code != Ok) return code;
   BlockHeader header;
   if (int code = ReadBlockHeader(file_, block, &header); code != Ok) return code;
+  if (header.used != 0) return ErrAccessAuxiliary;
   if (setPrevious) header.previous = previous;
   if (setNext) header.next = next;
   if (int code = WriteBlockHeader(file_, block, header); code != Ok) return code;
