@@ -98,6 +98,11 @@ int OpenDatabase(const Options& options, const std::string& file, bool readOnly,
   open.password = platform::Utf8ToGbk(options.password);
   open.prompt = catalogue::AskForPasswordInDialog;
   for (const std::string& index : options.indexes) open.indexNames.push_back(platform::Utf8ToGbk(index));
+  // A device or pipe is refused by the open (access denied); say why.
+  const std::string path = database::DatabasePath(open.name);
+  if (platform::FileExists(path) && !platform::IsRegularFile(path)) {
+    std::fprintf(stderr, "kdb: %s is not a regular file\n", platform::GbkToUtf8(path).c_str());
+  }
   const int code = database::Open(open);
   std::fill(open.password.begin(), open.password.end(), ' ');
   if (code == database::Ok) *db = database::CurrentDatabase();

@@ -15,13 +15,15 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "database/database.h"
 #include "database/database_format.h"
-#include "tools/kdb/kdb_test_support.h"
 #include "database/lock_attempt.h"
 #include "platform/gbk.h"
+#include "platform/little_endian.h"
 #include "platform/test_directory.h"
+#include "tools/kdb/kdb_test_support.h"
 
 namespace {
 
@@ -108,6 +110,42 @@ TEST_F(KdbTest, DatabaseCopiedFromWindowsOpensWithItsNamesInAnotherCase) {
     EXPECT_EQ(dump.out, expected) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(File("Cat.kdt")));  // nothing was created under the asked-for name
+}
+
+// Files that could make kdb wait for ever, read without end or write without
+// bound are refused with a reason, and left as they were.
+TEST_F(KdbTest, HostileFilesAreRefusedWithAReason) {
+  ASSERT_EQ(std::system(("mkfifo " + Quote(File("管道.kdb"))).c_str()), 0);
+  std::filesystem::create_symlink("/dev/zero", File("零.kdb"));
+  // 188 bytes: a header, one integer field, no records, and a record length of 2^31 - 1.
+  std::vector<uint8_t> huge(188, 0);
+  std::memcpy(huge.data(), "PKDB", 4);
+  platform::WriteI32(&huge[database::database_format::VersionOffset], 0x00010000);
+  platform::WriteI32(&huge[database::database_format::NextRecordIdOffset], 1);
+  platform::WriteI32(&huge[database::database_format::RecordLengthOffset], 0x7FFFFFFF);
+  platform::WriteI32(&huge[database::database_format::FieldCountOffset], 1);
+  std::memcpy(&huge[116], "N", 1);
+  platform::WriteI32(&huge[116 + 20], 3);
+  platform::WriteI32(&huge[116 + 24], 4);
+  std::ofstream(File("巨.kdb"), std::ios::binary).write(reinterpret_cast<const char*>(huge.data()), 188);
+  struct Case {
+    std::string arguments;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"append " + Quote(File("管道.kdb")), "is not a regular file"},
+      {"dump " + Quote(File("管道.kdb")), "error -6"},
+      {"dump " + Quote(File("零.kdb")), "is not a regular file"},
+      {"append " + Quote(File("巨.kdb")), "error -22"},
+      {"info " + Quote(File("巨.kdb")), "error -22"},
+  };
+  for (const Case& c : cases) {
+    Result result = Kdb(c.arguments);
+    EXPECT_EQ(result.status, 1) << c.arguments;
+    EXPECT_NE(result.err.find(c.output), std::string::npos) << c.arguments << "\n" << result.err;
+  }
+  EXPECT_EQ(std::filesystem::file_size(File("巨.kdb")), 188u);
+  EXPECT_TRUE(std::filesystem::is_fifo(File("管道.kdb")));
 }
 
 TEST_F(KdbTest, PromptModeIsAnsweredByTheEnvironment) {

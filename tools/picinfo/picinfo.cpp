@@ -5,22 +5,25 @@
 //   picinfo FILE --frames N -o PREFIX  ... and a GIF's canvas after each of its first N
 //                                      frames as PREFIX-000.png, PREFIX-001.png, ...,
 //                                      with one line "frame=I delay=MS" per frame
-// Exit status: 0 when a picture was decoded, 1 when not, 2 for bad arguments or files.
+// Exit status: 0 when a picture was decoded, 1 when not, 2 for bad arguments or
+// files (a file that is not a regular file, or is larger than 2 GiB, is not read).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "pictures/gif_player.h"
 #include "pictures/pictures.h"
 #include "platform/bitmap.h"
+#include "platform/file.h"
+#include "platform/gbk.h"
 
 namespace {
 
 constexpr int Decoded = 0, NotDecoded = 1, Trouble = 2;
+constexpr uint64_t MaxFileSize = uint64_t{1} << 31;  // as the picture loader reads at most
 
 int Usage() {
   std::fprintf(stderr, "usage: picinfo FILE [-o OUT.png | --frames N -o PREFIX]\n");
@@ -58,6 +61,34 @@ int WriteFrames(const std::vector<uint8_t>& bytes, long count, const std::string
   return Decoded;
 }
 
+// The whole file, which must be a regular file of at most MaxFileSize bytes;
+// otherwise says why not.
+bool ReadInput(const std::string& file, std::vector<uint8_t>* bytes) {
+  const std::string path = platform::Utf8ToGbk(file);
+  if (platform::FileExists(path) && !platform::IsRegularFile(path)) {
+    std::fprintf(stderr, "picinfo: %s is not a regular file\n", file.c_str());
+    return false;
+  }
+  platform::FileFailure failure = platform::FileFailure::None;
+  auto in = platform::File::Open(path, platform::FileAccess::Read, platform::ShareMode::DenyNone, &failure);
+  uint64_t length = 0;
+  if (!in || !in->Length(&length, &failure)) {
+    std::fprintf(stderr, "picinfo: cannot read %s\n", file.c_str());
+    return false;
+  }
+  if (length > MaxFileSize) {
+    std::fprintf(stderr, "picinfo: %s is larger than 2 GiB\n", file.c_str());
+    return false;
+  }
+  bytes->resize(static_cast<size_t>(length));
+  size_t done = 0;
+  if (!in->ReadAt(0, bytes->data(), bytes->size(), &done, &failure) || done != bytes->size()) {
+    std::fprintf(stderr, "picinfo: cannot read %s\n", file.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,12 +109,8 @@ int main(int argc, char** argv) {
   }
   if (file.empty() || (frames >= 0 && out.empty())) return Usage();
 
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "picinfo: cannot read %s\n", file.c_str());
-    return Trouble;
-  }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  if (!ReadInput(file, &bytes)) return Trouble;
 
   const int format = pictures::DetectPictureFormat(bytes.data(), bytes.size());
   const auto picture = pictures::DecodePicture(bytes.data(), bytes.size());

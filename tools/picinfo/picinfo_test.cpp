@@ -30,10 +30,11 @@ class Picinfo : public ::testing::Test {
   // Runs picinfo with the arguments; returns its exit status and keeps its output.
   int Run(const std::string& arguments) {
     const std::string command = "cd '" + dir_.Native() + "' && '" TAVRIC_BIN_DIR "/picinfo' " + arguments +
-                                " >stdout.txt 2>/dev/null; echo $? >status.txt";
+                                " >stdout.txt 2>stderr.txt; echo $? >status.txt";
     if (std::system(command.c_str()) != 0) return -1;
-    const Bytes out = Read("stdout.txt"), status = Read("status.txt");
+    const Bytes out = Read("stdout.txt"), err = Read("stderr.txt"), status = Read("status.txt");
     output_.assign(out.begin(), out.end());
+    error_.assign(err.begin(), err.end());
     return std::atoi(std::string(status.begin(), status.end()).c_str());
   }
 
@@ -51,6 +52,7 @@ class Picinfo : public ::testing::Test {
 
   platform::testing::TestDirectory dir_;
   std::string output_;
+  std::string error_;
 };
 
 TEST_F(Picinfo, PrintsTheSummaryAndTheExitStatus) {
@@ -69,6 +71,18 @@ TEST_F(Picinfo, PrintsTheSummaryAndTheExitStatus) {
   EXPECT_EQ(Run("missing.bmp"), 2);
   EXPECT_EQ(Run(""), 2);
   EXPECT_EQ(Run("a.bmp --frames 2"), 2);
+}
+
+// A device would be read without end, a pipe would block: neither is read.
+TEST_F(Picinfo, ReadsRegularFilesOnly) {
+  ASSERT_EQ(std::system(("mkfifo '" + Path("pipe.gif") + "'").c_str()), 0);
+  for (const std::string& file : {std::string("/dev/zero"), std::string("pipe.gif"), std::string(".")}) {
+    EXPECT_EQ(Run(file), 2) << file;
+    EXPECT_EQ(output_, "") << file;
+    EXPECT_NE(error_.find("is not a regular file"), std::string::npos) << file << ": " << error_;
+  }
+  EXPECT_EQ(Run("missing.png"), 2);
+  EXPECT_NE(error_.find("cannot read"), std::string::npos) << error_;
 }
 
 TEST_F(Picinfo, WritesThePictureOverWhiteAsPng) {
