@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Whole-program test of the main window: tavric in an empty program directory
-# under Xvfb shows its captioned window, centred, with the client size of its
+# Whole-program test of the main window: tavric given an empty catalogue folder
+# (and a home of its own for its settings) under Xvfb shows its captioned window, centred, with the client size of its
 # template; a screenshot is kept for comparing by eye; Escape ends it with 0.
 set -euo pipefail
 program=$1
@@ -12,7 +12,8 @@ cp "$program" "$work/tavric"
 cat > "$work/drive.sh" <<'DRIVE'
 set -u
 cd "$1"
-./tavric > out.txt 2> err.txt &
+mkdir -p home
+HOME="$1/home" ./tavric "$1" > out.txt 2> err.txt &
 pid=$!
 for i in $(seq 1 100); do
   wid=$(xdotool search --name '^Tavric图片管理器 V4.O$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
