@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_fields.h"
-#include "database/commands.h"
+#include "database/database_commands.h"
 #include "database/database.h"
 #include "database/database_format.h"
 #include "platform/file.h"

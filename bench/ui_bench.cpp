@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/application.h"
-#include "platform/ui.h"
+#include "platform/qt_application.h"
+#include "platform/ui/ui_window.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_list_view.h"
+#include "platform/ui/ui_test_input.h"
 
 namespace {
 

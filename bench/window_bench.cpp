@@ -4,7 +4,8 @@
 
 #include "catalogue/catalogue_program.h"
 #include "catalogue/main_window.h"
-#include "platform/ui.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_paint.h"
 #include "window/template_section.h"
 #include "window/window.h"
 

@@ -5,7 +5,12 @@
 
 #include "catalogue/catalogue_program.h"
 #include "catalogue/main_window.h"
-#include "platform/ui.h"
+#include "platform/ui/ui_messages.h"
+#include "platform/ui/ui_window.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_combo_box.h"
+#include "platform/ui/ui_status_bar.h"
+#include "platform/ui/ui_test_input.h"
 #include "window/unit_type_numbers.h"
 #include "window/window.h"
 

@@ -32,17 +32,18 @@ else()
   set(TAVRIC_CHARSET)
 endif()
 
-# tavric_library(NAME DEPS... SUBDIRS...) builds one folder as one static
-# library from every .cpp in it (and in each folder named by SUBDIRS, relative
-# to it) that is not a test, and one test executable from every *_test.cpp
-# there (registered with ctest under the folder's name).
+# tavric_library(NAME [SUBDIRS dir...] DEPS...) builds one folder as one static
+# library from every .cpp in it that is not a test, and one test executable from
+# every *_test.cpp in it (registered with ctest under the folder's name). The
+# folders named in SUBDIRS (relative to this one) belong to the same library and
+# test executable.
 function(tavric_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;SUBDIRS" ${ARGN})
-  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  foreach(_dir ${ARG_SUBDIRS})
-    file(GLOB _sub CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.cpp)
-    list(APPEND _all ${_sub})
+  set(_globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(_dir IN LISTS ARG_SUBDIRS)
+    list(APPEND _globs ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.cpp)
   endforeach()
+  file(GLOB _all CONFIGURE_DEPENDS ${_globs})
   set(_src ${_all})
   list(FILTER _src EXCLUDE REGEX "_test\\.cpp$")
   set(_tests ${_all})

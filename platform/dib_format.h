@@ -31,6 +31,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/little_endian.h"
+
 namespace platform::dib {
 
 inline constexpr size_t FileHeaderSize = 14;
@@ -58,19 +60,5 @@ static_assert(ImportantColorsOffset + 4 == InfoHeaderSize);
 constexpr uint64_t RowStride(uint64_t width, unsigned bitCount) { return (width * bitCount + 31) / 32 * 4; }
 
 static_assert(RowStride(1, 24) == 4 && RowStride(3, 24) == 12 && RowStride(5, 1) == 4 && RowStride(33, 1) == 8);
-
-inline uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-inline int32_t ReadI32(const uint8_t* p) { return static_cast<int32_t>(ReadU32(p)); }
-inline void WriteU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void WriteU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 }  // namespace platform::dib

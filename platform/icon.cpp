@@ -9,6 +9,7 @@
 
 #include "platform/bitmap_impl.h"
 #include "platform/dib_format.h"
+#include "platform/little_endian.h"
 
 namespace platform {
 
@@ -44,12 +45,12 @@ std::unique_ptr<Icon::Impl> FromPng(const uint8_t* image, size_t length) {
 
 std::unique_ptr<Icon::Impl> FromDib(const uint8_t* image, size_t length) {
   if (length < dib::InfoHeaderSize) return nullptr;
-  uint32_t headerSize = dib::ReadU32(image + dib::HeaderSizeOffset);
-  int32_t width = dib::ReadI32(image + dib::WidthOffset);
-  int32_t storedHeight = dib::ReadI32(image + dib::HeightOffset);
-  unsigned bitCount = dib::ReadU16(image + dib::BitCountOffset);
-  uint32_t compression = dib::ReadU32(image + dib::CompressionOffset);
-  uint32_t colorsUsed = dib::ReadU32(image + dib::ColorsUsedOffset);
+  uint32_t headerSize = ReadU32(image + dib::HeaderSizeOffset);
+  int32_t width = ReadI32(image + dib::WidthOffset);
+  int32_t storedHeight = ReadI32(image + dib::HeightOffset);
+  unsigned bitCount = ReadU16(image + dib::BitCountOffset);
+  uint32_t compression = ReadU32(image + dib::CompressionOffset);
+  uint32_t colorsUsed = ReadU32(image + dib::ColorsUsedOffset);
   if (headerSize < dib::InfoHeaderSize || headerSize > length) return nullptr;
   if (width <= 0 || width > MaxIconSide || storedHeight < 2 || storedHeight / 2 > MaxIconSide) return nullptr;
   if (compression != dib::CompressionNone) return nullptr;
@@ -93,7 +94,7 @@ std::unique_ptr<Icon::Impl> FromDib(const uint8_t* image, size_t length) {
         case 8: pixel = palette[src[x]]; break;
         case 24: pixel = 0xFF000000u | uint32_t{src[3 * x + 2]} << 16 | uint32_t{src[3 * x + 1]} << 8 | src[3 * x]; break;
         default:
-          pixel = dib::ReadU32(src + 4 * x);
+          pixel = ReadU32(src + 4 * x);
           anyAlpha = anyAlpha || (pixel >> 24) != 0;
           break;
       }

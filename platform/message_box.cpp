@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
 #include "platform/gbk.h"
+#include "platform/qt_application.h"
 
 namespace platform {
 namespace {

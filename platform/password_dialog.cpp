@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/application.h"
 #include "platform/gbk.h"
+#include "platform/qt_application.h"
 
 namespace platform {
 namespace {

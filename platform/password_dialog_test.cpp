@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "platform/application.h"
 #include "platform/gbk.h"
+#include "platform/qt_application.h"
 
 namespace platform {
 namespace {

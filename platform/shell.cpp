@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/application.h"
+#include "platform/qt_application.h"
 #include "platform/file.h"
 #include "platform/gbk.h"
 

@@ -1,6 +1,10 @@
 // Button (0x1000B), CheckBox (0x1000C) and GroupBox (0x10009): the standard button control in its three forms.
 #include "window/units.h"
 #include "window/unit_type_numbers.h"
+#include "platform/ui/ui_window.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_paint.h"
 
 namespace window {
 namespace {

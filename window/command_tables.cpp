@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "database/commands.h"
+#include "database/database_commands.h"
 #include "runtime/commands.h"
 
 namespace window {

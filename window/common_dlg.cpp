@@ -3,6 +3,8 @@
 #include "window/runtime_state.h"
 #include "window/unit_type_numbers.h"
 #include "window/window_unit.h"
+#include "platform/ui/ui_window.h"
+#include "platform/ui/ui_file_dialog.h"
 
 namespace window {
 

@@ -1,6 +1,7 @@
 // Event dispatch: finding a unit's handler, calling it, the event block counter and the event source.
 #include <algorithm>
 
+#include "platform/ui/ui_queue.h"
 #include "runtime/runtime.h"
 #include "window/runtime_state.h"
 #include "window/template_format.h"

@@ -1,6 +1,9 @@
 // Events: generic events with drop and replace, event links, keys of the window, idle, modal loads and dispatch errors.
 #include <gtest/gtest.h>
 
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_test_input.h"
+#include "platform/ui/ui_window.h"
 #include "window/test_program.h"
 
 namespace window {

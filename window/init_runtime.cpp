@@ -2,8 +2,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/application.h"
+#include "platform/qt_application.h"
 #include "platform/system.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_window.h"
 #include "runtime/external.h"
 #include "runtime/requests.h"
 #include "runtime/runtime.h"

@@ -2,6 +2,8 @@
 #include "window/units.h"
 #include "window/unit_type_numbers.h"
 #include "window/window.h"
+#include "platform/ui/ui_window.h"
+#include "platform/ui/ui_paint.h"
 
 namespace window {
 

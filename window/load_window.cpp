@@ -1,6 +1,9 @@
 // LoadWindow: building a window and its units from the stored records; and the window's destruction.
 #include <algorithm>
 
+#include "platform/ui/ui_cursor.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_window.h"
 #include "runtime/runtime.h"
 #include "window/runtime_state.h"
 #include "window/template_stream.h"

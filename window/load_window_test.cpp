@@ -1,6 +1,8 @@
 // Loading windows from the template: creation order, parents, stacking, reloads, failures and the end of the loop.
 #include <gtest/gtest.h>
 
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_window.h"
 #include "window/test_program.h"
 
 namespace window {

@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "platform/system.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_window.h"
 #include "window/runtime_state.h"
 #include "window/unit_object.h"
 #include "window/window_unit.h"

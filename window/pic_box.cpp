@@ -3,6 +3,8 @@
 
 #include "window/units.h"
 #include "window/unit_type_numbers.h"
+#include "platform/ui/ui_window.h"
+#include "platform/ui/ui_paint.h"
 
 namespace window {
 

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_window.h"
 #include "window/runtime_state.h"
 #include "window/unit_object.h"
 #include "window/unit_type_numbers.h"

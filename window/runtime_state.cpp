@@ -1,4 +1,5 @@
 // The runtime's state and the lookups on the window table.
+#include "platform/ui/ui_window.h"
 #include "window/runtime_state.h"
 
 #include "window/unit_object.h"

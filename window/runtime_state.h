@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/ui.h"
+#include "platform/ui/ui_messages.h"
 #include "window/application_image.h"
 #include "window/template_section.h"
 #include "window/window.h"

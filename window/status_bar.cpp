@@ -1,6 +1,9 @@
 // StatusBar (0x20002): the platform status bar, docked at the window's bottom edge, with its template panes.
 #include "window/units.h"
 #include "window/unit_type_numbers.h"
+#include "platform/ui/ui_window.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_status_bar.h"
 
 namespace window {
 

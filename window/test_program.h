@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui.h"
+#include "platform/ui/ui_queue.h"
 #include "runtime/runtime.h"
 #include "window/template_builder.h"
 #include "window/unit_type_numbers.h"

@@ -1,6 +1,8 @@
 // Timer (0x10020): a hidden window whose platform timer raises the period-elapsed event.
 #include "window/units.h"
 #include "window/unit_type_numbers.h"
+#include "platform/ui/ui_window.h"
+#include "platform/ui/ui_queue.h"
 
 namespace window {
 

@@ -1,4 +1,6 @@
 // The live unit object: creation from the property block, subclassing, focus events and rebuilding.
+#include "platform/ui/ui_paint.h"
+#include "platform/ui/ui_window.h"
 #include "window/unit_object.h"
 
 #include "window/runtime_state.h"

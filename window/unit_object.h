@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui.h"
+#include "platform/ui/ui_paint.h"
 #include "window/application_image.h"
 #include "window/property_block.h"
 

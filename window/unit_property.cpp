@@ -1,6 +1,8 @@
 // GetUnitProperty and SetUnitProperty: the common properties 0-7 and the path to each type's own properties.
 #include <algorithm>
 
+#include "platform/ui/ui_cursor.h"
+#include "platform/ui/ui_window.h"
 #include "runtime/runtime.h"
 #include "window/runtime_state.h"
 #include "window/type_codes.h"

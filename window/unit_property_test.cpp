@@ -4,6 +4,13 @@
 #include <chrono>
 
 #include "platform/system.h"
+#include "platform/ui/ui_combo_box.h"
+#include "platform/ui/ui_edit.h"
+#include "platform/ui/ui_file_dialog.h"
+#include "platform/ui/ui_list_view.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_test_input.h"
+#include "platform/ui/ui_window.h"
 #include "window/test_program.h"
 #include "window/type_codes.h"
 #include "window/units.h"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/ui/ui_messages.h"
 #include "window/unit_object.h"
 
 namespace window {

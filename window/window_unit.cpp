@@ -1,4 +1,6 @@
 // The window unit: a top-level window of class "PQWindow" whose procedure raises the window's events.
+#include "platform/ui/ui_paint.h"
+#include "platform/ui/ui_window.h"
 #include "window/window_unit.h"
 
 #include "window/runtime_state.h"

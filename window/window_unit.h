@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/ui/ui_messages.h"
 #include "window/unit_object.h"
 
 namespace window {

@@ -15,7 +15,8 @@ cd "$1"
 mkdir -p home
 HOME="$1/home" ./tavric "$1" > out.txt 2> err.txt &
 pid=$!
-for i in $(seq 1 100); do
+# A loaded machine can take many seconds to start a Qt program: wait up to a minute.
+for i in $(seq 1 600); do
   wid=$(xdotool search --name '^Tavric图片管理器 V4.O$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
   sleep 0.1
 done
@@ -29,7 +30,7 @@ wait $pid
 echo "$?" > status.txt
 DRIVE
 
-timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/drive.sh" "$work" "$shots"
+timeout 110 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/drive.sh" "$work" "$shots"
 source "$work/geometry.txt"
 status=$(cat "$work/status.txt")
 echo "client ${WIDTH}x${HEIGHT} at ${X},${Y}; exit status ${status}"

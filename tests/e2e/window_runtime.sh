@@ -13,7 +13,8 @@ set -u
 cd "$1"
 ./program > out.txt 2> err.txt &
 pid=$!
-for i in $(seq 1 100); do
+# A loaded machine can take many seconds to start a Qt program: wait up to a minute.
+for i in $(seq 1 600); do
   wid=$(xdotool search --name '^E2E Demo$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
   sleep 0.1
 done
@@ -34,7 +35,7 @@ wait $pid
 echo "status $?" >> out.txt
 DRIVE
 
-timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/drive.sh" "$work"
+timeout 110 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/drive.sh" "$work"
 cat "$work/out.txt"
 
 expected='created

@@ -1,0 +1,176 @@
+// Global hotkeys on X11: the key is grabbed on the root window for every
+// combination of the lock keys, on a display connection of our own whose
+// events are read on the user-interface thread.
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/qt_application.h"
+#include "platform/ui/ui_hotkey.h"
+#include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_window.h"
+
+// Xlib last: its macros (None, KeyPress, Bool ...) would clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace platform {
+namespace {
+
+struct HotKey {
+  Hwnd hwnd;
+  int32_t id;
+  uint32_t modifiers;
+  uint32_t virtualKey;
+  KeyCode code;
+  unsigned int mask;
+};
+
+Display* display = nullptr;
+QSocketNotifier* notifier = nullptr;
+std::vector<HotKey> hotKeys;
+bool grabFailed = false;
+
+// Num Lock is Mod2 on every common X server layout.
+constexpr unsigned int kLockMasks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+
+int RecordGrabError(Display*, XErrorEvent* error) {
+  if (error->error_code == BadAccess || error->error_code == BadValue || error->error_code == BadWindow) {
+    grabFailed = true;
+  }
+  return 0;
+}
+
+KeySym KeySymFor(uint32_t vk) {
+  if (vk >= 'A' && vk <= 'Z') return XK_a + (vk - 'A');
+  if (vk >= '0' && vk <= '9') return XK_0 + (vk - '0');
+  if (vk >= VkF1 && vk <= VkF24) return XK_F1 + (vk - VkF1);
+  if (vk >= VkNumpad0 && vk <= VkNumpad0 + 9) return XK_KP_0 + (vk - VkNumpad0);
+  switch (vk) {
+    case VkBack: return XK_BackSpace;
+    case VkTab: return XK_Tab;
+    case VkReturn: return XK_Return;
+    case VkPause: return XK_Pause;
+    case VkEscape: return XK_Escape;
+    case VkSpace: return XK_space;
+    case VkPrior: return XK_Page_Up;
+    case VkNext: return XK_Page_Down;
+    case VkEnd: return XK_End;
+    case VkHome: return XK_Home;
+    case VkLeft: return XK_Left;
+    case VkUp: return XK_Up;
+    case VkRight: return XK_Right;
+    case VkDown: return XK_Down;
+    case VkSnapshot: return XK_Print;
+    case VkInsert: return XK_Insert;
+    case VkDelete: return XK_Delete;
+    case VkMultiply: return XK_KP_Multiply;
+    case VkAdd: return XK_KP_Add;
+    case VkSubtract: return XK_KP_Subtract;
+    case VkDecimal: return XK_KP_Decimal;
+    case VkDivide: return XK_KP_Divide;
+    case VkOem1: return XK_semicolon;
+    case VkOemPlus: return XK_equal;
+    case VkOemComma: return XK_comma;
+    case VkOemMinus: return XK_minus;
+    case VkOemPeriod: return XK_period;
+    case VkOem2: return XK_slash;
+    case VkOem3: return XK_grave;
+    case VkOem4: return XK_bracketleft;
+    case VkOem5: return XK_backslash;
+    case VkOem6: return XK_bracketright;
+    case VkOem7: return XK_apostrophe;
+    default: return NoSymbol;
+  }
+}
+
+unsigned int MaskFor(uint32_t modifiers) {
+  unsigned int mask = 0;
+  if (modifiers & ModAlt) mask |= Mod1Mask;
+  if (modifiers & ModControl) mask |= ControlMask;
+  if (modifiers & ModShift) mask |= ShiftMask;
+  if (modifiers & ModWin) mask |= Mod4Mask;
+  return mask;
+}
+
+void ReadEvents() {
+  while (display && XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type != KeyPress) continue;
+    unsigned int state = event.xkey.state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask);
+    for (const HotKey& key : hotKeys) {
+      if (key.code == event.xkey.keycode && key.mask == state) {
+        PostMessage(key.hwnd, WmHotKey, static_cast<uintptr_t>(key.id),
+                    MakeLParam(static_cast<int32_t>(key.modifiers), static_cast<int32_t>(key.virtualKey)));
+      }
+    }
+  }
+}
+
+bool EnsureDisplay() {
+  if (display) return true;
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name || !EnsureApplication()) return false;
+  display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  notifier = new QSocketNotifier(ConnectionNumber(display), QSocketNotifier::Read);
+  QObject::connect(notifier, &QSocketNotifier::activated, [] { ReadEvents(); });
+  return true;
+}
+
+void Ungrab(const HotKey& key) {
+  Window root = DefaultRootWindow(display);
+  for (unsigned int lock : kLockMasks) XUngrabKey(display, key.code, key.mask | lock, root);
+}
+
+}  // namespace
+
+bool RegisterHotKey(Hwnd hwnd, int32_t id, uint32_t modifiers, uint32_t virtualKey) {
+  if (!IsWindow(hwnd)) return false;
+  for (const HotKey& key : hotKeys) {
+    if (key.hwnd == hwnd && key.id == id) return false;
+  }
+  if (!EnsureDisplay()) return false;
+  KeySym sym = KeySymFor(virtualKey);
+  if (sym == NoSymbol) return false;
+  KeyCode code = XKeysymToKeycode(display, sym);
+  if (code == 0) return false;
+  HotKey key{hwnd, id, modifiers, virtualKey, code, MaskFor(modifiers)};
+  Window root = DefaultRootWindow(display);
+  XSync(display, False);
+  grabFailed = false;
+  XErrorHandler previous = XSetErrorHandler(RecordGrabError);
+  for (unsigned int lock : kLockMasks) XGrabKey(display, code, key.mask | lock, root, False, GrabModeAsync, GrabModeAsync);
+  XSync(display, False);
+  bool failed = grabFailed;
+  if (failed) {
+    // Another program holds the combination: release whatever part we got.
+    Ungrab(key);
+    XSync(display, False);
+  }
+  XSetErrorHandler(previous);
+  if (failed) return false;
+  hotKeys.push_back(key);
+  return true;
+}
+
+bool UnregisterHotKey(Hwnd hwnd, int32_t id) {
+  bool found = false;
+  for (auto it = hotKeys.begin(); it != hotKeys.end();) {
+    // Id -1 releases every hotkey of the window (used when the window is destroyed).
+    if (it->hwnd == hwnd && (it->id == id || id == -1)) {
+      if (display) Ungrab(*it);
+      it = hotKeys.erase(it);
+      found = true;
+    } else {
+      ++it;
+    }
+  }
+  if (found && display) XFlush(display);
+  return found;
+}
+
+}  // namespace platform
