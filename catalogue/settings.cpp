@@ -7,7 +7,7 @@
 #include "platform/file.h"
 #include "platform/gbk.h"
 #include "platform/key_names.h"
-#include "platform/ui.h"
+#include "platform/ui/ui_hotkey.h"
 #include "platform/user_folders.h"
 
 namespace catalogue {

@@ -15,7 +15,8 @@
 #include "platform/file.h"
 #include "platform/gbk.h"
 #include "platform/test_directory.h"
-#include "platform/ui.h"
+#include "platform/ui/ui_hotkey.h"
+#include "platform/ui/ui_messages.h"
 
 namespace catalogue {
 namespace {

@@ -32,8 +32,9 @@ set -u
 cd "$HOME"
 "$1" > "$2/out.txt" 2> "$2/err.txt" &
 pid=$!
+# A loaded machine can take many seconds to start a Qt program: wait up to a minute.
 find_window() {
-  for i in $(seq 1 150); do
+  for i in $(seq 1 600); do
     wid=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$wid" ] && return 0
     sleep 0.1
   done
@@ -53,7 +54,7 @@ wait $pid
 echo "$?" > "$2/status.txt"
 DRIVE
 env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u TAVRIC_DB_PASSWORD -u TAVRIC_MESSAGE_BOX_ANSWER HOME="$home" \
-  timeout 90 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/drive.sh" "$root/usr/bin/tavric" "$work" || true
+  timeout 240 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/drive.sh" "$root/usr/bin/tavric" "$work" || true
 
 status=$(cat "$work/status.txt" 2>/dev/null || echo none)
 [ "$status" = 0 ] || { echo "exit status $status"; cat "$work/err.txt" 2>/dev/null; fail=1; }

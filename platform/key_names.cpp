@@ -2,7 +2,7 @@
 // (which needs no display), the keysyms through the keys a hotkey can grab.
 #include "platform/key_names.h"
 
-#include "platform/ui.h"
+#include "platform/ui/ui_messages.h"
 
 // Xlib last: its macros (None, KeyPress, Bool ...) would clash with other names.
 #include <X11/Xlib.h>

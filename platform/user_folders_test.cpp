@@ -10,7 +10,8 @@
 #include "platform/key_names.h"
 #include "platform/system.h"
 #include "platform/test_directory.h"
-#include "platform/ui.h"
+#include "platform/ui/ui_hotkey.h"
+#include "platform/ui/ui_messages.h"
 
 namespace platform {
 namespace {

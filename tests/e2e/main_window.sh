@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-program test of the main window: tavric given an empty catalogue folder
-# (and a home of its own for its settings) under Xvfb shows its captioned window, centred, with the client size of its
-# template; a screenshot is kept for comparing by eye; Escape ends it with 0.
+# (and a home of its own for its settings) under Xvfb shows its captioned
+# window, centred, with the client size of its template; a screenshot is kept
+# for comparing by eye; Escape ends it with 0.
 set -euo pipefail
 program=$1
 shots=${2:-.}
