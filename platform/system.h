@@ -8,8 +8,15 @@ namespace platform {
 
 // The full path of the program file (from /proc/self/exe), GBK with "/" separators.
 std::string ProgramPath();
-// The program's directory: the program path up to, not including, the last separator.
+// The program's directory: the program path up to, not including, the last
+// separator; or the directory that SetProgramDirectory chose.
 std::string ProgramDirectory();
+// Makes `directory` (GBK, "/" separators, no trailing separator) the program
+// directory that ProgramDirectory reports from now on, in place of the program
+// file's folder: the application keeps its catalogue elsewhere. Call it before
+// the runtime starts, which reads the program directory once. An empty
+// directory goes back to the program file's folder.
+void SetProgramDirectory(const std::string& directory);
 // The program file's name without directory.
 std::string ProgramFileName();
 
