@@ -6,6 +6,7 @@
 
 #include "database/database_commands.h"
 #include "runtime/commands.h"
+#include "window/unit_methods.h"
 
 namespace window {
 namespace {
@@ -19,8 +20,7 @@ void Core(ValueRecord* result, int count, ValueRecord* args, int) {
 
 namespace db = database::commands;
 
-// Unit methods (GetWindowHandle, UnitSetFocus, DialogOpen, the Combo and List
-// methods) and HotKeyRegister are not registered here yet: their slots are null.
+// HotKeyRegister is not registered here yet: its slot is null.
 constexpr CommandSlot CoreSlots[] = {
     {"IntegerDivide", Core<runtime::IntegerDivide>},
     {"Remainder", Core<runtime::Remainder>},
@@ -40,14 +40,14 @@ constexpr CommandSlot CoreSlots[] = {
     {"IniReadText", Core<runtime::IniReadText>},
     {"IniWriteText", Core<runtime::IniWriteText>},
     {"IniSectionNames", Core<runtime::IniSectionNames>},
-    {"GetWindowHandle", nullptr},
-    {"UnitSetFocus", nullptr},
-    {"DialogOpen", nullptr},
-    {"ComboItemCount", nullptr},
-    {"ComboItemData", nullptr},
-    {"ComboItemText", nullptr},
-    {"ComboSetItemText", nullptr},
-    {"ComboInsertItem", nullptr},
+    {"GetWindowHandle", Core<GetWindowHandle>},
+    {"UnitSetFocus", Core<UnitSetFocus>},
+    {"DialogOpen", Core<DialogOpen>},
+    {"ComboItemCount", Core<ComboItemCount>},
+    {"ComboItemData", Core<ComboItemData>},
+    {"ComboItemText", Core<ComboItemText>},
+    {"ComboSetItemText", Core<ComboSetItemText>},
+    {"ComboInsertItem", Core<ComboInsertItem>},
     {"OpenDatabase", Core<db::OpenDatabase>},
     {"GetRecordCount", Core<db::GetRecordCount>},
     {"AddRecord", Core<db::AddRecord>},
@@ -58,9 +58,9 @@ constexpr CommandSlot CoreSlots[] = {
 };
 
 constexpr CommandSlot ExtendedUiSlots[] = {
-    {"ListGetItemText", nullptr}, {"ListSetItemText", nullptr}, {"ListItemCount", nullptr},
-    {"ListInsertItem", nullptr},  {"ListDeleteItem", nullptr},  {"ListDeleteAll", nullptr},
-    {"ListFindItem", nullptr},
+    {"ListGetItemText", ListGetItemText}, {"ListSetItemText", ListSetItemText}, {"ListItemCount", ListItemCount},
+    {"ListInsertItem", ListInsertItem},   {"ListDeleteItem", ListDeleteItem},   {"ListDeleteAll", ListDeleteAll},
+    {"ListFindItem", ListFindItem},
 };
 
 constexpr CommandSlot ExtendedFunctionSlots[] = {

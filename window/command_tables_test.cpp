@@ -1,6 +1,6 @@
 // The libraries' command tables: every command the application calls sits at
 // its position under its name and runs through the library calling service;
-// unit methods not registered yet hold null slots.
+// a command not registered yet holds a null slot.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,8 +34,8 @@ TEST(CommandTables, EveryLibraryRecordHoldsItsTable) {
   } cases[] = {
       {0, "IntegerDivide", 0, true},     {0, "Absolute", 2, true},         {0, "TextLength", 5, true},
       {0, "TextRight", 6, true},         {0, "FindText", 7, true},         {0, "FindTextReverse", 8, true},
-      {0, "IniSectionNames", 17, true},  {0, "GetWindowHandle", 18, false}, {0, "ComboInsertItem", 25, false},
-      {0, "OpenDatabase", 26, true},     {0, "WriteField", 32, true},      {1, "ListFindItem", 6, false},
+      {0, "IniSectionNames", 17, true},  {0, "GetWindowHandle", 18, true}, {0, "ComboInsertItem", 25, true},
+      {0, "OpenDatabase", 26, true},     {0, "WriteField", 32, true},      {1, "ListFindItem", 6, true},
       {2, "HotKeyRegister", 0, false},   {3, "OpenAddress", 0, true},      {0, "OpenAddress", -1, false},
   };
   for (const Case& c : cases) {
