@@ -6,6 +6,7 @@
 
 #include "database/database_commands.h"
 #include "runtime/commands.h"
+#include "window/hotkey_command.h"
 #include "window/unit_methods.h"
 
 namespace window {
@@ -20,7 +21,6 @@ void Core(ValueRecord* result, int count, ValueRecord* args, int) {
 
 namespace db = database::commands;
 
-// HotKeyRegister is not registered here yet: its slot is null.
 constexpr CommandSlot CoreSlots[] = {
     {"IntegerDivide", Core<runtime::IntegerDivide>},
     {"Remainder", Core<runtime::Remainder>},
@@ -64,7 +64,9 @@ constexpr CommandSlot ExtendedUiSlots[] = {
 };
 
 constexpr CommandSlot ExtendedFunctionSlots[] = {
-    {"HotKeyRegister", nullptr},
+    {"HotKeyRegister", HotKeyRegister},
+    // The companion, which the application does not call.
+    {"HotKeyUnregister", HotKeyUnregister},
 };
 
 constexpr CommandSlot ApplicationInterfaceSlots[] = {
