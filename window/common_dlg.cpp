@@ -44,8 +44,9 @@ bool CommonDlg::Open() {
   request.fileName = Bytes(prop::DialogFileName);
   request.filter = DialogFilter(Bytes(prop::DialogFilter));
   // The unit counts filter entries from 0, the dialog from 1; 0 when there is no filter.
-  int32_t index = Int(prop::DialogFilterIndex);
-  request.filterIndex = request.filter.empty() ? 0 : index < 0 ? 1 : static_cast<int32_t>(std::min<int64_t>(index + int64_t{1}, INT32_MAX));
+  int64_t index = Int(prop::DialogFilterIndex);
+  if (request.filter.empty()) request.filterIndex = 0;
+  else request.filterIndex = index < 0 ? 1 : static_cast<int32_t>(std::min<int64_t>(index + 1, INT32_MAX));
   request.initialDirectory = Bytes(prop::DialogInitialDir);
   request.defaultExtension = Bytes(prop::DialogDefaultExt);
   request.flags = OfnHideReadOnly;

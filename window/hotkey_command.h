@@ -15,11 +15,11 @@ inline constexpr int32_t FirstHotKeyId = 33001;
 
 // The record that every registration shares.
 struct HotKeyRecord {
-  int32_t issued = 0;          // registration calls so far
-  int32_t lastId = 0;          // the identifier of the most recent call
-  platform::Hwnd target = 0;   // receives the notifications; the most recent call's target
-  int32_t registered = 0;      // registrations not yet undone
-  platform::Hwnd hooked = 0;   // the window whose procedure is replaced
+  int32_t issued = 0;                    // registration calls so far
+  int32_t lastId = 0;                    // the identifier of the most recent call
+  platform::Hwnd target = 0;             // receives the notifications; the most recent call's target
+  int32_t registered = 0;                // registrations not yet undone
+  platform::Hwnd hooked = 0;             // the window whose procedure is replaced
   platform::WndProc previous = nullptr;  // its own procedure; null while no hook is installed
 };
 const HotKeyRecord& HotKeys();

@@ -120,10 +120,15 @@ TEST_F(HotKeyTest, ModifierCodesBecomeTheDesktopsFlags) {
   struct Case {
     int32_t code;
     uint32_t flags;
-  } cases[] = {{0, 0},           {1, platform::ModControl}, {2, platform::ModShift},
+  } cases[] = {{0, 0},
+               {1, platform::ModControl},
+               {2, platform::ModShift},
                {3, platform::ModControl | platform::ModShift},
-               {4, platform::ModAlt}, {5, platform::ModControl | platform::ModAlt},
-               {6, platform::ModShift | platform::ModAlt}, {7, 7}, {8, 8}};
+               {4, platform::ModAlt},
+               {5, platform::ModControl | platform::ModAlt},
+               {6, platform::ModShift | platform::ModAlt},
+               {7, 7},
+               {8, 8}};
   int32_t id = FirstHotKeyId;
   for (const Case& c : cases) {
     EXPECT_EQ(HotKeyModifierFlags(c.code), c.flags) << c.code;

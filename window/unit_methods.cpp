@@ -94,9 +94,7 @@ bool Matches(const std::string& text, const char* sought, bool whole) {
 
 // ---- Any unit ----
 
-void GetWindowHandle(ValueRecord* result, int count, ValueRecord* args) {
-  result->SetBits(UnitControl(count, args));
-}
+void GetWindowHandle(ValueRecord* result, int count, ValueRecord* args) { result->SetBits(UnitControl(count, args)); }
 
 void UnitSetFocus(ValueRecord*, int count, ValueRecord* args) { platform::SetFocus(UnitControl(count, args)); }
 
@@ -140,7 +138,8 @@ void ComboSetItemText(ValueRecord* result, int count, ValueRecord* args) {
     intptr_t selection = SendMessage(combo, platform::CbGetCurSel, 0, 0);
     SendMessage(combo, platform::CbDeleteString, At(index), 0);
     intptr_t inserted = SendMessage(combo, platform::CbInsertString, At(index), reinterpret_cast<intptr_t>(text));
-    if (inserted != platform::CbErr) SendMessage(combo, platform::CbSetItemData, static_cast<uintptr_t>(inserted), data);
+    if (inserted != platform::CbErr)
+      SendMessage(combo, platform::CbSetItemData, static_cast<uintptr_t>(inserted), data);
     if (selection != platform::CbErr) SendMessage(combo, platform::CbSetCurSel, static_cast<uintptr_t>(selection), 0);
   }
   result->SetBits(1);
@@ -153,8 +152,8 @@ void ComboInsertItem(ValueRecord* result, int count, ValueRecord* args) {
     SetInteger(result, -1);
     return;
   }
-  intptr_t inserted = SendMessage(combo, platform::CbInsertString, At(index),
-                                  reinterpret_cast<intptr_t>(TextArgument(count, args, 2)));
+  intptr_t inserted =
+      SendMessage(combo, platform::CbInsertString, At(index), reinterpret_cast<intptr_t>(TextArgument(count, args, 2)));
   if (inserted == platform::CbErr) {
     SetInteger(result, -1);
     return;
@@ -198,7 +197,8 @@ void ListInsertItem(ValueRecord* result, int count, ValueRecord* args, int) {
   }
   item.indent = std::max(IntArgument(count, args, 5, 0), 0);
   item.lParam = IntArgument(count, args, 6, 0);
-  SetInteger(result, static_cast<int32_t>(SendMessage(list, platform::LvmInsertItem, 0, reinterpret_cast<intptr_t>(&item))));
+  SetInteger(result,
+             static_cast<int32_t>(SendMessage(list, platform::LvmInsertItem, 0, reinterpret_cast<intptr_t>(&item))));
 }
 
 void ListDeleteItem(ValueRecord*, int count, ValueRecord* args, int) {
@@ -220,8 +220,8 @@ void ListFindItem(ValueRecord* result, int count, ValueRecord* args, int) {
   platform::ListViewFindInfo info;
   info.flags = whole ? platform::LvfiString : platform::LvfiString | platform::LvfiPartial;
   info.text = sought;
-  auto found = static_cast<int32_t>(
-      SendMessage(list, platform::LvmFindItem, At(start - 1), reinterpret_cast<intptr_t>(&info)));
+  auto found =
+      static_cast<int32_t>(SendMessage(list, platform::LvmFindItem, At(start - 1), reinterpret_cast<intptr_t>(&info)));
   bool report = (platform::GetWindowStyle(list) & platform::LvsTypeMask) == platform::LvsReport;
   int32_t column = IntArgument(count, args, 4, 0);
   if (count <= 4 || !Given(count, args, 4) || !report || column == 0) {

@@ -30,7 +30,8 @@ WindowDescription MethodWindow() {
   WindowDescription w;
   w.id = MainId;
   UnitDescription combo = DescribeUnit("组合框1", TypeComboBox, ComboId, 10, 10, 120, 20, FlagVisible | FlagTabStop);
-  combo.properties = {WordSetting(prop::ComboKind, 2), BytesSetting(prop::ComboItems, EncodeTextList({"一", "二", "三"})),
+  combo.properties = {WordSetting(prop::ComboKind, 2),
+                      BytesSetting(prop::ComboItems, EncodeTextList({"一", "二", "三"})),
                       BytesSetting(prop::ComboItemValues, EncodeItemValues({5, 6, 7}))};
   combo.events = {{0, 0}};
   UnitDescription list = DescribeUnit("超级列表框1", TypeListView, ListId, 10, 40, 300, 120, FlagVisible | FlagTabStop);
@@ -40,7 +41,8 @@ WindowDescription MethodWindow() {
   icons.properties = {WordSetting(prop::ListViewKind, 2),
                       BytesSetting(prop::ListColumns, EncodeListColumns({{37, 0, "a"}, {120, 0, "b"}}))};
   UnitDescription dialog = DescribeUnit("通用对话框1", TypeCommonDlg, DialogId, 0, 0, 24, 24, 0);
-  dialog.properties = {BytesSetting(prop::DialogFilter, "图片|*.jpg|全部|*.*"), WordSetting(prop::DialogFilterIndex, 1)};
+  dialog.properties = {BytesSetting(prop::DialogFilter, "图片|*.jpg|全部|*.*"),
+                       WordSetting(prop::DialogFilterIndex, 1)};
   UnitDescription edit = DescribeUnit("编辑框1", TypeEditBox, EditId, 10, 240, 120, 24, FlagVisible | FlagTabStop);
   w.units = {OwnUnit(OwnId, "方法"), combo, list, icons, dialog, edit};
   return w;
@@ -118,10 +120,10 @@ TEST_F(UnitMethodsTest, ComboInsertItem) {
     std::optional<int32_t> data;
     int32_t result;
   } cases[] = {
-      {-1, "负", 1, -1},    // nothing inserted
-      {3, "末", 9, 3},      // at the count: appended
-      {5, "远", 9, -1},     // beyond the end
-      {1, "中", {}, 1},     // data 0 when left out
+      {-1, "负", 1, -1},  // nothing inserted
+      {3, "末", 9, 3},    // at the count: appended
+      {5, "远", 9, -1},   // beyond the end
+      {1, "中", {}, 1},   // data 0 when left out
       {0, "首", -4, 0},
   };
   for (const Case& c : cases) {
@@ -160,10 +162,10 @@ TEST_F(UnitMethodsTest, ListInsertItemPlacesAndDescribesTheItem) {
     std::vector<ValueRecord> args;  // after the unit
     int32_t result;
   } cases[] = {
-      {{}, 0},                          // everything left out: appended, empty text
-      {{Int(-1), Text("b")}, 1},        // a negative index appends
+      {{}, 0},                    // everything left out: appended, empty text
+      {{Int(-1), Text("b")}, 1},  // a negative index appends
       {{Int(0), Text("a")}, 0},
-      {{Int(99), Text("z")}, 3},        // past the end: the list appends
+      {{Int(99), Text("z")}, 3},  // past the end: the list appends
       {{Int(1), Text("s"), Int(-5), Int(2), Int(-3), Int(77)}, 1},
       {{Int(2), Text("t"), Int(4), Int(-9), Int(6)}, 2},
   };
@@ -248,33 +250,33 @@ TEST_F(UnitMethodsTest, ListFindItemByColumn) {
     ValueRecord unit = ValueRecord();
   } cases[] = {
       {"002", Absent, Absent, Absent, 2},
-      {"", Absent, Absent, Absent, 1},                   // the first item whose first column is empty
+      {"", Absent, Absent, Absent, 1},  // the first item whose first column is empty
       {"", Int(0), Absent, Int(0), 1},
-      {"00", Absent, Absent, Absent, -1},                // whole match by default
+      {"00", Absent, Absent, Absent, -1},  // whole match by default
       {"00", Absent, ValueRecord::Bool(false), Absent, 0},
       {"00", Int(1), ValueRecord::Bool(false), Absent, 2},
       {"00", Int(-5), ValueRecord::Bool(false), Absent, 0},
-      {"001", Int(1), Absent, Absent, -1},               // the search begins at the start index
-      {"红花", Absent, Absent, Int(1), 0},               // column k
+      {"001", Int(1), Absent, Absent, -1},  // the search begins at the start index
+      {"红花", Absent, Absent, Int(1), 0},  // column k
       {"红花", Int(1), Absent, Int(1), -1},
       {"红花", Int(1), ValueRecord::Bool(false), Int(1), 2},
-      {"002", Absent, Absent, Int(1), -1},               // column k ignores the first column
-      {"红花", Absent, Absent, Int(-1), 0},              // column -1: the first column, then the others
-      {"002", Int(1), Absent, Int(-1), 2},               // found in the first column
-      {"红花", Int(1), Absent, Int(-1), 3},              // item 3's third column
+      {"002", Absent, Absent, Int(1), -1},   // column k ignores the first column
+      {"红花", Absent, Absent, Int(-1), 0},  // column -1: the first column, then the others
+      {"002", Int(1), Absent, Int(-1), 2},   // found in the first column
+      {"红花", Int(1), Absent, Int(-1), 3},  // item 3's third column
       {"风", Absent, ValueRecord::Bool(false), Int(-1), 2},
       {"花", Absent, Absent, Int(-1), 3},
-      {"红花", Absent, Absent, Int(3), -1},              // past the last column: the first column's result
+      {"红花", Absent, Absent, Int(3), -1},  // past the last column: the first column's result
       {"001", Absent, Absent, Int(3), 0},
       {"001", Absent, Absent, Int(-2), 0},
-      {"y", Absent, Absent, Int(1), -1, icons},          // not in report view: the first column only
+      {"y", Absent, Absent, Int(1), -1, icons},  // not in report view: the first column only
       {"x", Absent, Absent, Int(1), 0, icons},
   };
   for (const Case& c : cases) {
     ValueRecord unit = c.unit.Given() ? c.unit : list;
     EXPECT_EQ(Call(1, "ListFindItem", {unit, Text(c.sought), c.start, c.whole, c.column}).Int(), c.result)
-        << c.sought << " start " << c.start.Int() << " whole " << (c.whole.Given() ? c.whole.Int() : -9)
-        << " column " << (c.column.Given() ? c.column.Int() : -9);
+        << c.sought << " start " << c.start.Int() << " whole " << (c.whole.Given() ? c.whole.Int() : -9) << " column "
+        << (c.column.Given() ? c.column.Int() : -9);
   }
   // With four arguments the column cannot be given.
   EXPECT_EQ(Call(1, "ListFindItem", {list, Text("红花"), Absent, Absent}).Int(), -1);
@@ -304,8 +306,11 @@ TEST_F(UnitMethodsTest, WindowHandleFocusAndDialog) {
     const char* filter;
     const char* call;  // nullptr: no dialog, result false
   } cases[] = {
-      {1, 0, "图片|*.jpg", "save 1"}, {0, -3, "图片|*.jpg", "open 1"}, {0, 2, "", "open 0"},
-      {2, 0, "图片|*.jpg", nullptr},  {3, 0, "", nullptr},
+      {1, 0, "图片|*.jpg", "save 1"},
+      {0, -3, "图片|*.jpg", "open 1"},
+      {0, 2, "", "open 0"},
+      {2, 0, "图片|*.jpg", nullptr},
+      {3, 0, "", nullptr},
   };
   for (const Case& c : cases) {
     SetInt(MainId, DialogId, prop::DialogKind, c.kind);
@@ -335,9 +340,9 @@ TEST(UnitMethodsDeathTest, UnitsThatAreNotLoadedEndTheProgram) {
     uint32_t window, unit, type;
     bool load;
   } cases[] = {
-      {0, "ComboItemCount", MainId, ComboId, TypeComboBox, false},  // the window is not loaded
+      {0, "ComboItemCount", MainId, ComboId, TypeComboBox, false},    // the window is not loaded
       {1, "ListInsertItem", MainId, 0x16019999, TypeListView, true},  // no such unit
-      {0, "GetWindowHandle", 0x52019999, 0, TypeWindow, true},      // no such window
+      {0, "GetWindowHandle", 0x52019999, 0, TypeWindow, true},        // no such window
       {0, "UnitSetFocus", MainId, EditId, TypeEditBox, false},
       {0, "DialogOpen", MainId, DialogId, TypeCommonDlg, false},
       {1, "ListGetItemText", MainId, ListId, TypeListView, false},
