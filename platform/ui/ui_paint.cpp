@@ -24,11 +24,16 @@ namespace {
 std::vector<PaintContext*> painting;  // contexts of the windows being painted, innermost last
 QString cjkFamily;
 
-// The face of the CJK font that stands in for the Windows Chinese faces.
+// The face of the CJK font that stands in for the Windows Chinese faces. The
+// window layouts were made for a face whose Chinese characters are 12 pixels
+// wide at 9 points and whose Latin letters, digits and spaces are half that, so
+// the padded label texts ("共    页      张图") leave gaps exactly where the
+// numbers go: WenQuanYi Zen Hei Mono measures so; the others are fallbacks.
 QString CjkFamily() {
   if (!cjkFamily.isEmpty()) return cjkFamily;
   const QStringList families = QFontDatabase::families();
-  for (const char* candidate : {"WenQuanYi Zen Hei", "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Droid Sans Fallback"}) {
+  for (const char* candidate : {"WenQuanYi Zen Hei Mono", "WenQuanYi Zen Hei", "WenQuanYi Micro Hei",
+                                "Noto Sans Mono CJK SC", "Noto Sans CJK SC", "Droid Sans Fallback"}) {
     if (families.contains(QLatin1String(candidate))) {
       cjkFamily = QLatin1String(candidate);
       return cjkFamily;

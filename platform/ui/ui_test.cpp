@@ -167,6 +167,21 @@ TEST_F(WindowTest, ChineseCharactersTravelAsGbkDoubleBytes) {
   EXPECT_EQ(GetWindowText(edit), "中a文");
 }
 
+// The window layouts leave gaps of spaces in label texts for numbers drawn by
+// other labels on top; they line up only when a Chinese character is exactly
+// two Latin characters wide: 12 and 6 pixels in 9-point 宋体.
+TEST_F(WindowTest, DefaultFontIsTwelvePixelsForChineseAndSixForLatin) {
+  const struct {
+    const char* text;
+    int32_t width;
+  } cases[] = {
+      {"共", 12}, {"2", 6}, {" ", 6}, {"W", 6}, {"i", 6},
+      {"共    页      张图", 4 * 12 + 10 * 6},  // 标签15: the numbers at 16 and 54
+      {"第    页", 2 * 12 + 4 * 6},             // 标签7, 48 wide: the page number at 16
+  };
+  for (const auto& c : cases) EXPECT_EQ(MeasureText(c.text, DefaultFont()).width, c.width) << c.text;
+}
+
 // A subclass that swallows digits and passes everything else to the edit.
 WndProc editProc = nullptr;
 intptr_t NoDigits(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
