@@ -182,6 +182,30 @@ TEST_F(WindowTest, DefaultFontIsTwelvePixelsForChineseAndSixForLatin) {
   for (const auto& c : cases) EXPECT_EQ(MeasureText(c.text, DefaultFont()).width, c.width) << c.text;
 }
 
+// Word-broken lines stack one cell (12 pixels) apart, as four lines fill a
+// 48-pixel label; Chinese breaks between any two characters; "&" marks a prefix.
+TEST_F(WindowTest, WordBrokenTextStacksLinesOneCellApart) {
+  const struct {
+    const char* text;
+    uint32_t format;
+    int32_t width;
+    int32_t expectedHeight;
+    int32_t expectedWidth;
+  } cases[] = {
+      {"一二三四五六七八九十", DtWordBreak, 60, 24, 60},
+      {"一二三四五六七八九十一", DtWordBreak, 60, 36, 60},
+      {"ab", DtWordBreak, 100, 12, 12},
+      {"&&a&b", DtWordBreak, 100, 12, 18},
+      {"&&a&b", DtWordBreak | DtNoPrefix, 100, 12, 30},
+  };
+  for (const auto& c : cases) {
+    Rect rect{0, 0, c.width, 1};
+    EXPECT_EQ(DrawText(nullptr, c.text, &rect, c.format | DtCalcRect, DefaultFont(), 0), c.expectedHeight) << c.text;
+    EXPECT_EQ(rect.Height(), c.expectedHeight) << c.text;
+    EXPECT_EQ(rect.Width(), c.expectedWidth) << c.text;
+  }
+}
+
 // A subclass that swallows digits and passes everything else to the edit.
 WndProc editProc = nullptr;
 intptr_t NoDigits(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
