@@ -5,7 +5,8 @@
 
 namespace catalogue {
 
-// Shown in 编辑框6 and copied to the clipboard when it is clicked.
-inline constexpr char DownloadAddress[] = "http://localhost/tavric/download/";
+// Shown in 编辑框6 and copied to the clipboard when it is clicked, unless the
+// download setting names another address.
+inline constexpr char DefaultDownloadAddress[] = "http://localhost/tavric/download/";
 
 }  // namespace catalogue

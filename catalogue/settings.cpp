@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "catalogue/addresses.h"
 #include "platform/file.h"
 #include "platform/gbk.h"
 #include "platform/key_names.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr const char* kDefaultPassword = "Pel1Vo2Ka3Mirn4Tu";
 constexpr const char* kDefaultContact = "tencent://message/?uin=10001&Site=Tavric&Menu=yes";
 constexpr const char* kDefaultGroup = "https://www.tavric.net/group/";
-constexpr const char* kDefaultDownload = "http://www.tavric.net/download/";
+constexpr const char* kDefaultDownload = DefaultDownloadAddress;
 constexpr const char* kDefaultHotkey = "Down";
 
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
