@@ -91,7 +91,11 @@ void StartUp() {
   }
 
   // Raises the list's current-row event at once: the overlay shows record 1.
-  SetListCurrentRow(list, 0);
+  // Its picture is left unread, since 001.jpg takes its place straight away.
+  {
+    RowPicturesSkipped skipped;
+    SetListCurrentRow(list, 0);
+  }
 
   // The first picture replaces the one of record 1; the overlay keeps its texts.
   LoadPicture("001.jpg");
