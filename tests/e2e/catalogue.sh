@@ -95,8 +95,14 @@ shown() {
 }
 # The JPEG's red comes back within a few units: only its strongest channel is compared.
 reddish() { local c=$1; [ $((16#${c:1:2})) -ge 240 ] && [ $((16#${c:3:2})) -le 16 ] && [ $((16#${c:5:2})) -le 16 ] && echo red || echo "$c"; }
-row() {  # click list row k (from 0)
-  click 60 $((72 + 19 * $1))
+row() {  # click list row k (from 0); rows are 16 pixels high under the header
+  click 60 $((69 + 16 * $1))
+}
+# Gives 下一张 the keyboard focus without clicking it: pressed, then let go
+# beside it. (A click would step, and every step gives the list the focus.)
+focus_next_button() {
+  xdotool mousemove --window "$wid" 392 404 mousedown 1 mousemove --window "$wid" 392 434 mouseup 1
+  sleep 0.3
 }
 
 # ---- Forty records: the first picture, every step, both jumps, paging, the searches, the hotkey ----
@@ -106,9 +112,9 @@ check "001.jpg shown at start" red "$(reddish "$(shown)")"
 import -window root "$shots/catalogue_start.png" 2>/dev/null
 click 392 404                                  # 下一张
 check "下一张 from record 1" "$(colour 2)" "$(shown)"
-key Right                                      # 下一张 has the focus
+focus_next_button; key Right
 check "Right arrow on 下一张" "$(colour 3)" "$(shown)"
-key Left
+focus_next_button; key Left
 check "Left arrow on 下一张" "$(colour 2)" "$(shown)"
 click 460 262                                  # the picture itself
 check "click on the picture" "$(colour 3)" "$(shown)"
