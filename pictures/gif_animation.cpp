@@ -39,9 +39,11 @@ bool GifAnimation::Start(platform::ColorRef background, ShowFrame show) {
   lock.lock();
   state_ = Playing;
   lock.unlock();
+  ++liveWorkers;  // counted from here, so that the count holds as soon as Start returns
   try {
     worker_ = std::thread(&GifAnimation::Run, this, background, std::move(show));
   } catch (const std::system_error&) {
+    --liveWorkers;
     lock.lock();
     state_ = Stopped;
     return false;
@@ -73,7 +75,6 @@ void GifAnimation::ReadCanvas(const std::function<void(const platform::Bitmap* c
 int GifAnimation::LiveWorkers() { return liveWorkers.load(); }
 
 void GifAnimation::Run(platform::ColorRef background, ShowFrame show) {
-  ++liveWorkers;
   bool ready;
   {
     std::lock_guard<std::mutex> flag(paintFlag_);
