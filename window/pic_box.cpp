@@ -88,12 +88,19 @@ bool PicBox::WriteOwn(int position, const RawProperty& value) {
 // A still picture is prepared afresh from the kept decoded picture at every
 // paint (PNG pixels over the current background) and released afterwards.
 void PicBox::PaintPicture(Bitmap& target) {
+  // A photograph shrunk into the box with smoothing is averaged straight from
+  // its pixels: the same picture without a bitmap of its full size in between.
+  const StretchMode stretch = pictures::DisplayStretchMode();
+  if (stretch == StretchMode::Halftone) {
+    pictures::Placement place = pictures::PlacePicture(Int(prop::PicDisplayMode), target.Width(), target.Height(),
+                                                       picture_->width, picture_->height);
+    if (pictures::DrawShrunk(target, *picture_, place.x, place.y, place.width, place.height)) return;
+  }
   auto prepared = pictures::PreparePicture(*picture_, ResolveColour(Word(prop::PicBackColour)));
   if (!prepared) return;
   pictures::Placement place = pictures::PlacePicture(Int(prop::PicDisplayMode), target.Width(), target.Height(),
                                                      prepared->Width(), prepared->Height());
-  pictures::DrawPicture(target, *prepared, place.x, place.y, place.width, place.height,
-                        pictures::DisplayStretchMode());
+  pictures::DrawPicture(target, *prepared, place.x, place.y, place.width, place.height, stretch);
 }
 
 void PicBox::PaintAnimation(Bitmap& target) {
