@@ -464,6 +464,8 @@ TEST_F(CatalogueTest, SearchMatchesIgnoringCaseButNeverOnATrailByte) {
 TEST_F(CatalogueTest, SweeperSettlesOneRowPerTickIntoTheMatchesInRecordOrder) {
   MakeRecords(120, [](int n) { return n % 40 == 7 ? "猫 " + std::to_string(n) : Numbered(n); });
   Start();
+  // Only the ticks raised here count: the real 10 ms timer is stopped.
+  SetIntegerProperty(MainUnit(时钟1), window::prop::TimerPeriod, 0);
   Type(编辑框1, "猫");
   EXPECT_EQ(Column(0).size(), 120u);
   EXPECT_EQ(Text(标签14), "3");
