@@ -2,8 +2,8 @@
 // data.kdb of 999 records (open, record count, then for each record go to it
 // and read fields 1 to 5) runs through the commands, and beside it the same
 // sequence of lock, read and unlock calls on the file without any decryption;
-// the ratio of the two is printed at the end. Also: appending 999 records and
-// rewriting a 1200-byte memo.
+// the ratio of the two is printed at the end. Also: appending 999 records,
+// rewriting a 1200-byte memo and shrinking a long memo.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -208,6 +208,30 @@ void BM_RewriteMemo1200(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RewriteMemo1200);
+
+// Shrinking a long memo to one byte frees all its blocks but the first; the
+// time should grow with the memo's length, not with its square.
+void BM_ShrinkLongMemo(benchmark::State& state) {
+  const std::string file = Folder() + "/long.kdb";
+  platform::DeleteFile(file);
+  platform::DeleteFile(Folder() + "/long.kdt");
+  Check(database::Create(file, {{"memo", database::FieldMemo, 0}}, ""), "create");
+  database::OpenOptions options;
+  options.name = file;
+  Check(database::Open(options), "open");
+  database::Database& db = *database::CurrentDatabase();
+  Check(database::AddRecord(db), "add");
+  const std::string memo(static_cast<size_t>(state.range(0)) << 20, 'm');
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteText(db, 0, memo);
+    state.ResumeTiming();
+    WriteText(db, 0, "s");
+  }
+  database::CloseAll();
+  state.SetLabel(std::to_string(state.range(0)) + " MB to 1 byte");
+}
+BENCHMARK(BM_ShrinkLongMemo)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Keeps the real time per iteration of every run (every repetition), for the
 // ratio of the medians.

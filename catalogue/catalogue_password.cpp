@@ -1,17 +1,12 @@
 // The password of the catalogue database and the password dialog prompt.
 #include "catalogue/catalogue_password.h"
 
-#include <cstdlib>
-
-#include "platform/gbk.h"
+#include "catalogue/settings.h"
 #include "platform/password_dialog.h"
 
 namespace catalogue {
 
-std::string CataloguePassword() {
-  if (const char* setting = std::getenv("TAVRIC_DB_PASSWORD")) return platform::Utf8ToGbk(setting);
-  return "Pel1Vo2Ka3Mirn4Tu";
-}
+std::string CataloguePassword() { return CurrentSettings().password; }
 
 bool AskForPasswordInDialog(int attempt, const std::string& messageLine, std::string* password) {
   platform::PasswordDialogRequest request;

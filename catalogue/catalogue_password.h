@@ -8,8 +8,8 @@ namespace catalogue {
 
 // The password of the catalogue database data.kdb (GBK): the environment
 // variable TAVRIC_DB_PASSWORD when it is set (UTF-8, like every text of the
-// environment; an empty value means a plain database), else the built-in
-// default "Pel1Vo2Ka3Mirn4Tu".
+// environment; an empty value means a plain database), else the password
+// setting of tavric.ini, whose default is "Pel1Vo2Ka3Mirn4Tu" (settings.h).
 std::string CataloguePassword();
 
 // The password prompt that opening a database with the password "?" calls

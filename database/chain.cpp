@@ -67,6 +67,10 @@ class ChainWriter {
   int Write(const uint8_t* content, size_t length, int32_t oldFirst, int32_t* newFirst);
 
  private:
+  void Take(int32_t block) {
+    if (static_cast<size_t>(block) >= taken_.size()) taken_.resize(static_cast<size_t>(block) + 1);
+    taken_[static_cast<size_t>(block)] = true;
+  }
   int Hold(int32_t block) {
     if (int code = LockBlock(file_, block); code != Ok) return code;
     held_.push_back(block);
@@ -87,7 +91,9 @@ class ChainWriter {
   bool Plausible(int32_t block) const {
     return block >= 1 && static_cast<uint64_t>(block) < fileBlocks_ && (!headerLocked_ || block < blockCount_);
   }
-  bool Seen(int32_t block) const { return std::find(taken_.begin(), taken_.end(), block) != taken_.end(); }
+  bool Seen(int32_t block) const {
+    return static_cast<size_t>(block) < taken_.size() && taken_[static_cast<size_t>(block)];
+  }
 
   CipherFile& file_;
   uint64_t fileBlocks_ = 0;
@@ -96,7 +102,7 @@ class ChainWriter {
   int32_t blockCount_ = 0;
   int32_t freeCount_ = 0;
   int32_t firstFree_ = 0;
-  std::vector<int32_t> taken_;  // blocks this write has filled or freed
+  std::vector<bool> taken_;     // by block number: filled or freed by this write
   std::vector<int32_t> held_;   // block locks held
 };
 
@@ -152,7 +158,7 @@ int ChainWriter::TakeBlock(int32_t* oldNext, int32_t* block) {
       if (int code = Hold(*block); code != Ok) return code;
     }
   }
-  taken_.push_back(*block);
+  Take(*block);
   return Ok;
 }
 
@@ -207,7 +213,7 @@ int ChainWriter::FreeLeftOver(int32_t firstLeftOver) {
   bool freedLastBlock = false;
   while (block > 0) {
     if (!Plausible(block) || Seen(block)) return ErrAccessAuxiliary;
-    taken_.push_back(block);
+    Take(block);
     if (int code = Hold(block); code != Ok) return code;
     BlockHeader header;
     if (int code = ReadBlockHeader(file_, block, &header); code != Ok) return code;
@@ -231,11 +237,13 @@ int ChainWriter::FreeLeftOver(int32_t firstLeftOver) {
   return freedLastBlock ? Trim() : Ok;
 }
 
-// Rewrites the links of one block under its lock.
+// Rewrites the links of one free block under its lock. A block in use there
+// means a damaged free list: its links are left alone, or a chain would break.
 int ChainWriter::UpdateLinks(int32_t block, int32_t previous, bool setPrevious, int32_t next, bool setNext) {
   if (int code = Hold(block); code != Ok) return code;
   BlockHeader header;
   if (int code = ReadBlockHeader(file_, block, &header); code != Ok) return code;
+  if (header.used != 0) return ErrAccessAuxiliary;
   if (setPrevious) header.previous = previous;
   if (setNext) header.next = next;
   if (int code = WriteBlockHeader(file_, block, header); code != Ok) return code;

@@ -159,6 +159,19 @@ TEST_P(ChainTest, DamagedChainsEndInAnError) {
   EXPECT_EQ(WriteChain(*file_, small.data(), small.size(), 0, &newFirst), ErrAccessAuxiliary);
 }
 
+// A free block whose link names a block in use (damage) must not lead a write
+// to rewrite that block's links: the chain in use stays whole.
+TEST_P(ChainTest, DamagedFreeLinksNeverTouchAChainInUse) {
+  const int32_t a = Write(1200, 0, 'a');  // blocks 1, 2, 3
+  const int32_t b = Write(1200, 0, 'b');  // blocks 4, 5, 6
+  PutWord(6, auxiliary_format::BlockPreviousOffset, a);
+  int32_t newFirst = 0;
+  const std::vector<uint8_t> small(10, 's');
+  // Blocks 5 and 6 are freed and trimmed; unlinking block 6 would cut chain a after block 1.
+  EXPECT_EQ(WriteChain(*file_, small.data(), small.size(), b, &newFirst), ErrAccessAuxiliary);
+  EXPECT_EQ(Read(a), std::vector<uint8_t>(1200, 'a'));
+}
+
 INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, ChainTest, ::testing::Values("", "Pel1Vo2Ka3Mirn4Tu"),
                          [](const auto& param) { return std::string(*param.param ? "Encrypted" : "Plain"); });
 

@@ -37,7 +37,16 @@ namespace database::database_format {
 //
 // Record (L bytes): int32 record ID at offset 0 (taken from the next record ID
 // when appended, never reused; negative marks a deleted record), then the
-// fields at their offsets; bytes not covered by a field are zero.
+// fields at their offsets; bytes not covered by a field are zero. An open
+// refuses a record length more than 64 KiB past the end of the last field.
+//
+// The record count is the commit point of an append: the blank record is
+// written first, the count and next record ID after it. A read-write open that
+// finds more whole records in the file than the count (an append that stopped
+// before its count was written) cuts the file back to the count, so such a
+// record is lost; one that finds fewer lowers the count to what the file
+// holds. An append that would take the count or the next record ID past
+// 2^31 - 1 is refused before anything is written.
 inline constexpr char PlainMagic[4] = {'P', 'K', 'D', 'B'};
 inline constexpr char EncryptedMagic[4] = {'P', 'C', 'D', 'B'};
 inline constexpr int32_t CurrentVersion = 0x00010000;

@@ -17,6 +17,10 @@ using namespace database_format;
 namespace {
 
 constexpr size_t MaxIndexFiles = 10;
+// How far a record may reach past the end of its last field. Bytes there are
+// never used; a larger gap can only be damage, and would make every append
+// write (and allocate) the whole gap.
+constexpr int64_t MaxRecordSlack = 64 * 1024;
 constexpr const char* PromptPassword = "?";
 
 int FailureCode(platform::FileFailure failure) { return CodeOfFileFailure(failure); }
@@ -46,6 +50,7 @@ class Opening {
   int CheckPassword();
   int PromptForPassword();
   int ReadFieldTable();
+  int CheckRecordLength();
   int RepairRecordCount();
   int CheckFieldDefinitions();
   int OpenIndexFiles();
@@ -94,6 +99,7 @@ int Opening::Run(std::unique_ptr<Database>* out) {
     if (db.version > CurrentVersion) return ErrVersionTooHigh;
     // The field table, the record count against the file length, every field definition.
     if (int code = ReadFieldTable(); code != Ok) return code;
+    if (int code = CheckRecordLength(); code != Ok) return code;
     if (int code = RepairRecordCount(); code != Ok) return code;
     if (int code = CheckFieldDefinitions(); code != Ok) return code;
     // The auxiliary file, with the password that opened the database file.
@@ -186,6 +192,17 @@ int Opening::ReadFieldTable() {
   }
   db.dataStart = static_cast<int64_t>(FieldTableOffset + tableSize);
   return Ok;
+}
+
+// The record length against the end of the last field, before the count
+// repair would cut the file to a record length that is only damage.
+int Opening::CheckRecordLength() {
+  const Database& db = *db_;
+  int64_t fieldsEnd = RecordIdSize;
+  for (const FieldDefinition& field : db.fields) {
+    fieldsEnd = std::max(fieldsEnd, int64_t{field.offset} + std::max(field.StorageWidth(), 0));
+  }
+  return db.recordLength > fieldsEnd + MaxRecordSlack ? ErrNotDatabaseFile : Ok;
 }
 
 // The number of whole records in the file against the header's count: a

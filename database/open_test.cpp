@@ -144,6 +144,36 @@ TEST_F(OpenTest, RecordCountRepair) {
   EXPECT_EQ(bytes.size(), 116 + 2 * 72 + 3 * 16u);
 }
 
+// A record length far beyond the fields is damage: refused before the count
+// repair could cut the file by it. Up to 64 KiB past the last field is kept.
+TEST_F(OpenTest, RecordLengthFarBeyondTheFieldsIsRefusedUntouched) {
+  struct Case {
+    int32_t recordLength;
+    bool readOnly;
+    int expected;
+  } cases[] = {
+      {0x7FFFFFFF, false, ErrNotDatabaseFile},
+      {16 + 65536 + 1, false, ErrNotDatabaseFile},
+      {16 + 65536 + 1, true, ErrNotDatabaseFile},
+      {16 + 65536, false, Ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recordLength);
+    RawDatabase raw = SmallDatabase();
+    raw.records.clear();
+    raw.recordLength = c.recordLength;
+    raw.recordCount = 1;  // a read-write open would cut the file to no records
+    std::vector<uint8_t> bytes = raw.Bytes();
+    bytes.resize(bytes.size() + 100, 0x11);
+    WriteFileBytes(Path("长.kdb"), bytes);
+    EXPECT_EQ(OpenFile("长.kdb", c.readOnly), c.expected);
+    CloseAll();
+    if (c.expected != Ok) {
+      EXPECT_EQ(ReadFileBytes(Path("长.kdb")), bytes);
+    }
+  }
+}
+
 TEST_F(OpenTest, TrailingPartialRecordIsCutOnlyByReadWriteOpen) {
   std::vector<uint8_t> bytes = SmallDatabase().Bytes();
   const size_t whole = bytes.size();

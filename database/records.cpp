@@ -17,6 +17,7 @@ using namespace database_format;
 namespace {
 
 constexpr int RecordCountWaitTime = 2000;
+constexpr size_t BlankPieceSize = 8192;
 constexpr size_t LargeFieldWidth = 65536;
 constexpr double EarliestDate = -657434;  // 100-01-01
 constexpr double LatestDate = 2958465;    // 9999-12-31
@@ -75,7 +76,7 @@ void StoredForm(const FieldDefinition& field, const uint8_t* bytes, size_t lengt
   stored->assign(width, 0);
   if (field.type == FieldBool) {
     (*stored)[0] = std::any_of(bytes, bytes + length, [](uint8_t b) { return b != 0; }) ? 1 : 0;
-  } else {
+  } else if (length > 0) {  // an empty value may come without bytes
     std::memcpy(stored->data(), bytes, std::min(length, width));
   }
 }
@@ -122,6 +123,8 @@ int AddRecord(Database& db) {
   int32_t nextId = 0;
   if (int code = ReadCounts(db, &count, &nextId); code != Ok) return code;
   if (nextId < 1) nextId = 1;
+  // The count and the next ID after this record must still be int32 numbers.
+  if (count == INT32_MAX || nextId == INT32_MAX) return ErrDatabaseSize;
   const int64_t position = db.RecordPosition(count);
   int result = Ok;
   {
@@ -131,15 +134,17 @@ int AddRecord(Database& db) {
     platform::FileFailure failure = platform::FileFailure::None;
     if (!db.file->Length(&length, &failure)) return FailureCode(failure);
     if (length < static_cast<uint64_t>(position)) return ErrSeek;
-    std::vector<uint8_t> blank;
-    try {
-      blank.assign(static_cast<size_t>(db.recordLength), 0);
-    } catch (const std::bad_alloc&) {
-      return ErrAllocation;
-    }
-    platform::WriteI32(blank.data(), nextId);
-    if (!db.file->WriteAt(static_cast<uint64_t>(position), blank.data(), blank.size(), &failure)) {
-      return failure == platform::FileFailure::None ? ErrWriteRecord : FailureCode(failure);
+    // The blank record goes out a piece at a time, whatever its length.
+    uint8_t piece[BlankPieceSize] = {};
+    platform::WriteI32(piece, nextId);
+    const uint64_t recordLength = static_cast<uint64_t>(db.recordLength);
+    for (uint64_t written = 0; written < recordLength;) {
+      const size_t size = static_cast<size_t>(std::min<uint64_t>(BlankPieceSize, recordLength - written));
+      if (!db.file->WriteAt(static_cast<uint64_t>(position) + written, piece, size, &failure)) {
+        return failure == platform::FileFailure::None ? ErrWriteRecord : FailureCode(failure);
+      }
+      if (written == 0) platform::WriteI32(piece, 0);
+      written += size;
     }
     uint8_t counts[8];
     platform::WriteI32(counts, count + 1);

@@ -4,7 +4,9 @@
 #include "database/database_test_support.h"
 #include "platform/little_endian.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 namespace database::testing {
@@ -72,6 +74,65 @@ TEST_F(RecordsTest, AddRecordTakesTheNextIdAndBecomesCurrent) {
   EXPECT_EQ(id, 10);
 }
 
+// The count and the next ID are read from the file at every append, so the
+// header is set behind the engine's back as another process could leave it.
+TEST_F(RecordsTest, AnAppendPastTheLargestIdOrCountFailsAndChangesNothing) {
+  struct Case {
+    int32_t count;
+    int32_t nextId;
+    int expected;
+  } cases[] = {
+      {1, INT32_MAX, ErrDatabaseSize},
+      {INT32_MAX, 5, ErrDatabaseSize},
+      {1, INT32_MAX - 1, Ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nextId);
+    CloseAll();
+    OpenMixed(MixedDatabase(1));
+    std::vector<uint8_t> counts = Int32Bytes(c.count);
+    const std::vector<uint8_t> id = Int32Bytes(c.nextId);
+    counts.insert(counts.end(), id.begin(), id.end());
+    platform::FileFailure failure;
+    auto other = platform::File::Open(Path("混合.kdb"), platform::FileAccess::ReadWrite, platform::ShareMode::DenyNone,
+                                      &failure);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->WriteAt(database_format::RecordCountOffset, counts.data(), counts.size(), &failure));
+    const std::vector<uint8_t> before = ReadFileBytes(Path("混合.kdb"));
+    EXPECT_EQ(AddRecord(*db_), c.expected);
+    const std::vector<uint8_t> after = ReadFileBytes(Path("混合.kdb"));
+    if (c.expected != Ok) {
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(CurrentRecord(*db_), 0);
+      continue;
+    }
+    EXPECT_EQ(platform::ReadI32(&after[database_format::NextRecordIdOffset]), INT32_MAX);
+    int32_t recordId = 0;
+    ASSERT_EQ(ReadRecordId(*db_, &recordId), Ok);
+    EXPECT_EQ(recordId, INT32_MAX - 1);
+    EXPECT_EQ(AddRecord(*db_), ErrDatabaseSize);
+    EXPECT_EQ(ReadFileBytes(Path("混合.kdb")), after);
+  }
+}
+
+// A record much longer than one piece of the blank written by an append: its
+// ID first, zeros after, the whole length and nothing more.
+TEST_F(RecordsTest, ALongBlankRecordIsWrittenWhole) {
+  RawDatabase raw;
+  raw.fields = {{"数量", FieldInt, 4, 0}};
+  raw.recordLength = 8 + 65536;
+  raw.records = {Int32Bytes(1)};
+  raw.records[0].resize(static_cast<size_t>(*raw.recordLength), 0x22);
+  WriteFileBytes(Path("长.kdb"), raw.Bytes());
+  ASSERT_EQ(OpenFile("长.kdb"), Ok);
+  ASSERT_EQ(AddRecord(*CurrentDatabase()), Ok);
+  const std::vector<uint8_t> bytes = ReadFileBytes(Path("长.kdb"));
+  const size_t start = 116 + 72 + static_cast<size_t>(*raw.recordLength);
+  ASSERT_EQ(bytes.size(), start + static_cast<size_t>(*raw.recordLength));
+  EXPECT_EQ(platform::ReadI32(&bytes[start]), 2);
+  EXPECT_TRUE(std::all_of(bytes.begin() + static_cast<ptrdiff_t>(start) + 4, bytes.end(), [](uint8_t b) { return b == 0; }));
+}
+
 TEST_F(RecordsTest, GoToClampsAndAnEmptyDatabaseHasNoRecordToUse) {
   OpenMixed(MixedDatabase(3));
   struct Case {
@@ -112,6 +173,9 @@ TEST_F(RecordsTest, TextFieldsArePaddedOrCut) {
   EXPECT_EQ(ReadText(0), "abc");
   ASSERT_EQ(WriteText(0, "0123456789"), Ok);
   EXPECT_EQ(ReadText(0), "01234567");
+  // An empty value may come without any bytes (a sanitizer build checks the copy).
+  ASSERT_EQ(WriteField(*db_, 0, nullptr, 0), Ok);
+  EXPECT_EQ(ReadText(0), "");
 }
 
 TEST_F(RecordsTest, StoredBytesAreDecoded) {

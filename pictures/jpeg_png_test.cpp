@@ -96,6 +96,41 @@ TEST(DecodePng, BlueGreenRedAlphaRowsFromTheTop) {
   EXPECT_EQ(p->pixels[7], 0);
 }
 
+// 16-bit files without gamma information show the high byte of each sample,
+// as other viewers show them; the low byte never rounds it up.
+TEST(DecodePng, SixteenBitSamplesWithoutGammaKeepTheirHighByte) {
+  struct Case {
+    const char* what;
+    int colourType;
+    std::vector<uint16_t> samples;  // one pixel
+    std::vector<uint8_t> bgra;
+  } cases[] = {
+      {"RGB", 2, {0xE3F0, 0x37FF, 0x2480}, {0x24, 0x37, 0xE3, 255}},
+      {"RGB and alpha", 6, {0xE3F0, 0x37FF, 0x2480, 0x80FF}, {0x24, 0x37, 0xE3, 0x80}},
+      {"grey", 0, {0x40C0}, {0x40, 0x40, 0x40, 255}},
+      {"grey and alpha", 4, {0x40C0, 0x20FF}, {0x40, 0x40, 0x40, 0x20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint16_t> samples;
+    for (int i = 0; i < 3; ++i) samples.insert(samples.end(), c.samples.begin(), c.samples.end());
+    const Bytes file = testing::BuildPng16(3, 1, c.colourType, samples);
+    auto p = Decode(file);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->width, 3);
+    ASSERT_EQ(p->pixels.size(), 12u);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(std::vector<uint8_t>(p->pixels.begin() + 4 * x, p->pixels.begin() + 4 * x + 4), c.bgra);
+    // Cut short, the same file gives no picture.
+    EXPECT_EQ(Decode(Bytes(file.begin(), file.end() - 20)), nullptr);
+  }
+  // With a gamma of 1.0 the samples are linear light, and libpng brings them
+  // to the screen's gamma: lighter than their high byte.
+  const Bytes linear = testing::BuildPng16(1, 1, 2, {0x8000, 0x8000, 0x8000}, {{"gAMA", {0, 1, 0x86, 0xA0}}});
+  auto p = Decode(linear);
+  ASSERT_NE(p, nullptr);
+  EXPECT_GT(p->pixels[0], 0x80 + 0x30);
+}
+
 TEST(DecodePng, FailuresGiveNoPicture) {
   const Bytes good = testing::EncodePng(3, 2, std::vector<uint8_t>(24, 200));
   ASSERT_NE(Decode(good), nullptr);

@@ -247,7 +247,9 @@ TEST(DecodeIcon, AlphaAndPngImages) {
   // 32 bits with alpha: blended over white, the mask no longer counts.
   const std::vector<uint32_t> values = {0x00FF0000, 0xFFFF0000, 0x800000FF};
   const Bytes dib = testing::BuildIconDib(3, 1, 32, values, {1, 1, 1});
-  for (const Bytes& image : {dib, testing::EncodePng(3, 1, {0, 0, 255, 0, 0, 0, 255, 255, 255, 0, 0, 128})}) {
+  const Bytes withoutMask(dib.begin(), dib.end() - 4);  // the image ends after its one colour row
+  for (const Bytes& image :
+       {dib, withoutMask, testing::EncodePng(3, 1, {0, 0, 255, 0, 0, 0, 255, 255, 255, 0, 0, 128})}) {
     const Bytes file = testing::BuildIco({{3, 1, 0, image}});
     auto p = Decode(file);
     ASSERT_NE(p, nullptr);

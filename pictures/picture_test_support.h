@@ -15,6 +15,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include "platform/little_endian.h"
 
@@ -329,6 +330,50 @@ inline Bytes EncodePng(int width, int height, const std::vector<uint8_t>& bgra) 
   if (!png_image_write_to_memory(&image, out.data(), &size, 0, bgra.data(), 0, nullptr)) return {};
   out.resize(size);
   return out;
+}
+
+inline void PutBigEndian32(Bytes& b, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) b.push_back(uint8_t(v >> shift));
+}
+
+inline void PutPngChunk(Bytes& b, const std::string& type, const Bytes& data) {
+  Bytes chunk(type.begin(), type.end());
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  PutBigEndian32(b, uint32_t(data.size()));
+  b.insert(b.end(), chunk.begin(), chunk.end());
+  PutBigEndian32(b, uint32_t(crc32(0, chunk.data(), uInt(chunk.size()))));
+}
+
+// A 16-bit PNG built chunk by chunk (libpng's simplified writer always adds
+// gamma information to 16-bit files). Colour type 0 grey, 2 RGB, 4 grey and
+// alpha, 6 RGB and alpha; `samples` in that order per pixel, top row first;
+// `extra` chunks (such as "gAMA") go before the image data.
+inline Bytes BuildPng16(int width, int height, int colourType, const std::vector<uint16_t>& samples,
+                        const std::vector<std::pair<std::string, Bytes>>& extra = {}) {
+  const int channels = colourType == 0 ? 1 : colourType == 2 ? 3 : colourType == 4 ? 2 : 4;
+  Bytes raw;
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);  // no filter
+    for (int i = 0; i < width * channels; ++i) {
+      const uint16_t v = samples[size_t(y) * width * channels + i];
+      raw.push_back(uint8_t(v >> 8));
+      raw.push_back(uint8_t(v));
+    }
+  }
+  uLongf size = compressBound(uLong(raw.size()));
+  Bytes compressed(size);
+  if (compress(compressed.data(), &size, raw.data(), uLong(raw.size())) != Z_OK) return {};
+  compressed.resize(size);
+  Bytes b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  Bytes header;
+  PutBigEndian32(header, uint32_t(width));
+  PutBigEndian32(header, uint32_t(height));
+  header.insert(header.end(), {16, uint8_t(colourType), 0, 0, 0});
+  PutPngChunk(b, "IHDR", header);
+  for (const auto& [type, data] : extra) PutPngChunk(b, type, data);
+  PutPngChunk(b, "IDAT", compressed);
+  PutPngChunk(b, "IEND", {});
+  return b;
 }
 
 // `samples`: width x height x components bytes (red, green, blue; grey; or

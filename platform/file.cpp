@@ -113,6 +113,27 @@ std::string ForwardSlashes(const std::string& path) {
   return out;
 }
 
+// Opens never wait: a pipe without a writer would block the open itself. Only
+// regular files are kept, so no read waits for a pipe or never reaches the end
+// of a device.
+constexpr int OpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+// True when the descriptor is a regular file, which then reads and writes as
+// usual; otherwise the descriptor is closed.
+bool KeepRegularFile(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return false;
+  }
+  return true;
+}
+
 std::string ResolvedPath(const std::string& native, const std::string& given) {
   char* real = realpath(native.c_str(), nullptr);
   if (!real) return FullPath(given);
@@ -186,17 +207,13 @@ std::unique_ptr<File> File::Open(const std::string& path, FileAccess access, Sha
   // Byte locks need a descriptor open for writing, so a read-only open still
   // asks for read-write first; writes through it are refused by `access_`.
   bool readOnlyDescriptor = false;
-  int fd = open(native.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = open(native.c_str(), O_RDWR | OpenFlags);
   if (fd < 0 && access == FileAccess::Read && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-    fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = open(native.c_str(), O_RDONLY | OpenFlags);
     readOnlyDescriptor = true;
   }
   if (fd < 0) return Fail(failure, OpenFailure(errno, native)), nullptr;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    return Fail(failure, FileFailure::AccessDenied), nullptr;
-  }
+  if (!KeepRegularFile(fd)) return Fail(failure, FileFailure::AccessDenied), nullptr;
   std::unique_ptr<File> file(new File(fd, access, ResolvedPath(native, path)));
   file->readOnlyDescriptor_ = readOnlyDescriptor;
   if (!file->TakeShareMode(share, failure)) return nullptr;
@@ -210,11 +227,12 @@ std::unique_ptr<File> File::Create(const std::string& path, bool failIfExists, F
     return Fail(failure, f), nullptr;
   }
   std::string native = NativePath(path);
-  int flags = O_RDWR | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : 0);
+  int flags = O_RDWR | O_CREAT | OpenFlags | (failIfExists ? O_EXCL : 0);
   int fd = open(native.c_str(), flags, 0666);
   if (fd < 0) {
     return Fail(failure, errno == EEXIST ? FileFailure::AccessDenied : OpenFailure(errno, native)), nullptr;
   }
+  if (!KeepRegularFile(fd)) return Fail(failure, FileFailure::AccessDenied), nullptr;
   std::unique_ptr<File> file(new File(fd, FileAccess::ReadWrite, ResolvedPath(native, path)));
   // Truncate only once the other opens' share modes allow writing.
   if (!file->TakeShareMode(ShareMode::DenyNone, failure)) return nullptr;
@@ -362,13 +380,21 @@ bool IsDirectory(const std::string& path) {
   return stat(ExistingNativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsRegularFile(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat st;
+  return stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 namespace {
 
+// Copies regular files only: a device could be read without end, and a pipe
+// on either side could block the copy for ever.
 bool CopyNative(const std::string& from, const std::string& to, bool failIfExists) {
-  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
+  int in = open(from.c_str(), O_RDONLY | OpenFlags);
+  if (in < 0 || !KeepRegularFile(in)) return false;
   struct stat st;
-  if (fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(in, &st) != 0) {
     close(in);
     return false;
   }
@@ -378,10 +404,15 @@ bool CopyNative(const std::string& from, const std::string& to, bool failIfExist
     close(in);
     return false;
   }
-  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (failIfExists ? O_EXCL : 0),
-                 st.st_mode & 0777);
-  if (out < 0) {
+  // Truncated only once it is known to be a regular file.
+  int out = open(to.c_str(), O_WRONLY | O_CREAT | OpenFlags | (failIfExists ? O_EXCL : 0), st.st_mode & 0777);
+  if (out < 0 || !KeepRegularFile(out)) {
     close(in);
+    return false;
+  }
+  if (ftruncate(out, 0) != 0) {
+    close(in);
+    close(out);
     return false;
   }
   bool ok = true;

@@ -47,7 +47,8 @@ class File {
   File& operator=(const File&) = delete;
 
   // Opens an existing file, never creating it. `path` is GBK with "\" or "/"
-  // separators. A sharing conflict with another open fails with SharingViolation.
+  // separators. A sharing conflict with another open fails with SharingViolation;
+  // anything but a regular file (a folder, a device, a pipe) with AccessDenied.
   static std::unique_ptr<File> Open(const std::string& path, FileAccess access, ShareMode share,
                                     FileFailure* failure);
   // Creates a new file for tools and tests (read-write, deny none). With
@@ -129,7 +130,9 @@ std::string ExistingNativePath(const std::string& path);
 std::string NativeNameToGbk(const std::string& native);
 
 bool FileExists(const std::string& path);
-bool CopyFile(const std::string& source, const std::string& target);  // overwrites
+bool IsRegularFile(const std::string& path);
+// Overwrites the target. Both must be regular files (or the target missing).
+bool CopyFile(const std::string& source, const std::string& target);
 bool DeleteFile(const std::string& path);
 bool MoveFile(const std::string& source, const std::string& target);  // fails when target exists
 bool CreateDirectory(const std::string& path);

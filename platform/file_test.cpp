@@ -1,6 +1,7 @@
 // Files: GBK paths, failures, share modes and byte locks between opens and processes.
 #include "platform/file.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +93,38 @@ TEST(File, OpenFailuresHaveTheirKinds) {
   ASSERT_TRUE(file);
   EXPECT_FALSE(file->WriteAt(0, "y", 1, &failure));
   EXPECT_EQ(failure, FileFailure::AccessDenied);
+}
+
+// Only regular files open and copy: a pipe would block the open or the copy
+// (one that only its owner may read even blocks a read-only open), a device
+// would copy without end.
+TEST(File, OnlyRegularFilesOpenAndCopy) {
+  TestDirectory dir;
+  const std::string fifo = dir.Native() + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string readOnlyFifo = dir.Native() + "/readonly-pipe";
+  ASSERT_EQ(mkfifo(readOnlyFifo.c_str(), 0400), 0);
+  MakeFile(dir.Gbk() + "/a.jpg", "AAAA");
+  FileFailure failure;
+  for (const std::string& path : {dir.Gbk() + "/pipe", dir.Gbk() + "/readonly-pipe", std::string("/dev/zero")}) {
+    for (FileAccess access : {FileAccess::Read, FileAccess::ReadWrite}) {
+      failure = FileFailure::None;
+      EXPECT_FALSE(File::Open(path, access, ShareMode::DenyWrite, &failure)) << path;
+      EXPECT_EQ(failure, FileFailure::AccessDenied) << path;
+    }
+    EXPECT_FALSE(IsRegularFile(path)) << path;
+    EXPECT_FALSE(CopyFile(path, dir.Gbk() + "/copy.jpg")) << path;
+    EXPECT_FALSE(FileExists(dir.Gbk() + "/copy.jpg")) << path;
+  }
+  EXPECT_FALSE(File::Create(dir.Gbk() + "/pipe", false, &failure));
+  EXPECT_EQ(failure, FileFailure::AccessDenied);
+  EXPECT_FALSE(CopyFile(dir.Gbk() + "/a.jpg", dir.Gbk() + "/pipe"));
+  EXPECT_FALSE(CopyFile(dir.Gbk() + "/a.jpg", "/dev/null"));
+  struct stat st;
+  ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(IsRegularFile(dir.Gbk() + "/a.jpg"));
+  EXPECT_TRUE(CopyFile(dir.Gbk() + "/a.jpg", dir.Gbk() + "/copy.jpg"));
 }
 
 // The share mode of a first open against the access and share mode of a second.

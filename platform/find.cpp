@@ -20,33 +20,45 @@ size_t CharLength(const std::string& s, size_t i) {
   return IsGbkLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
 }
 
-bool Match(const std::string& p, size_t pi, const std::string& n, size_t ni) {
-  while (pi < p.size()) {
-    char c = p[pi];
-    if (c == '*') {
-      while (pi < p.size() && p[pi] == '*') ++pi;
-      if (pi == p.size()) return true;
-      for (size_t k = ni; k <= n.size(); k += (k < n.size() ? CharLength(n, k) : 1)) {
-        if (Match(p, pi, n, k)) return true;
-      }
-      return false;
-    }
-    if (ni >= n.size()) return false;
-    if (c == '?') {
-      ni += CharLength(n, ni);
-      ++pi;
-      continue;
-    }
-    size_t len = CharLength(p, pi);
-    if (len == 2) {
-      if (p.compare(pi, 2, n, ni, 2) != 0) return false;
-    } else if (!SameLetter(static_cast<unsigned char>(c), static_cast<unsigned char>(n[ni]))) {
-      return false;
-    }
-    pi += len;
-    ni += CharLength(n, ni);
+// Whether the pattern's character at `pi` (not "*") matches the name's
+// character at `ni`; the lengths of both characters are returned.
+bool MatchOne(const std::string& p, size_t pi, const std::string& n, size_t ni, size_t* pLength, size_t* nLength) {
+  *nLength = CharLength(n, ni);
+  if (p[pi] == '?') {
+    *pLength = 1;
+    return true;
   }
-  return ni == n.size();
+  *pLength = CharLength(p, pi);
+  if (*pLength == 2) return p.compare(pi, 2, n, ni, 2) == 0;
+  return SameLetter(static_cast<unsigned char>(p[pi]), static_cast<unsigned char>(n[ni]));
+}
+
+// Greedy matching that goes back only to the last "*" seen: when the rest
+// fails, that star takes one more character of the name. Runs in time
+// proportional to the product of the lengths at worst, however many stars
+// the pattern holds.
+bool Match(const std::string& p, const std::string& n) {
+  size_t pi = 0, ni = 0;
+  size_t starP = std::string::npos, starN = 0;  // after the last star, and where its run ends in the name
+  while (ni < n.size()) {
+    size_t pLength = 0, nLength = 0;
+    if (pi < p.size() && p[pi] == '*') {
+      while (pi < p.size() && p[pi] == '*') ++pi;
+      starP = pi;
+      starN = ni;
+    } else if (pi < p.size() && MatchOne(p, pi, n, ni, &pLength, &nLength)) {
+      pi += pLength;
+      ni += nLength;
+    } else if (starP != std::string::npos) {
+      starN += CharLength(n, starN);
+      pi = starP;
+      ni = starN;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
 }
 
 std::string Upper(const std::string& s) {
@@ -59,7 +71,7 @@ std::string Upper(const std::string& s) {
 
 bool WildcardMatch(const std::string& pattern, const std::string& name) {
   if (pattern == "*.*" || pattern == "*") return true;
-  return Match(pattern, 0, name, 0);
+  return Match(pattern, name);
 }
 
 std::unique_ptr<DirectorySearch> DirectorySearch::Start(const std::string& pattern) {
@@ -79,9 +91,15 @@ std::unique_ptr<DirectorySearch> DirectorySearch::Start(const std::string& patte
     if ((native == "." || native == "..") && folder == "/") continue;
     FoundEntry entry;
     entry.name = NativeNameToGbk(native);
+    // A name is found only if, joined to the folder, it opens this entry again:
+    // a "\" in it would become a separator (and could lead out of the folder),
+    // and a character GBK cannot hold would have become "?".
+    const std::string asked = folder == "/" ? "/" + entry.name : folder + "/" + entry.name;
+    const std::string found = nativeFolder == "/" ? "/" + native : nativeFolder + "/" + native;
+    if (ExistingNativePath(asked) != found) continue;
     if (!WildcardMatch(filePattern, entry.name)) continue;
     struct stat st;
-    std::string path = nativeFolder == "/" ? "/" + native : nativeFolder + "/" + native;
+    const std::string& path = found;
     if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
       entry.attributes |= AttributeDirectory;

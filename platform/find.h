@@ -25,7 +25,9 @@ struct FoundEntry {
 // One search: the entries of a folder whose names match a pattern such as
 // "C:\pics\*.*" or "data/*.jpg" ("*" any run, "?" one character, letters
 // compared without regard to case; "*.*" matches every name). Like Windows'
-// find-first, a folder other than the root also yields "." and "..".
+// find-first, a folder other than the root also yields "." and "..". An entry
+// whose name the folder path and the name in GBK would not reach again (a
+// name holding "\", or a character GBK cannot write) is left out.
 class DirectorySearch {
  public:
   // Null when the folder cannot be read or nothing matches.
@@ -38,7 +40,8 @@ class DirectorySearch {
   size_t next_ = 0;
 };
 
-// True when `name` (GBK) matches the wildcard `pattern` (GBK).
+// True when `name` (GBK) matches the wildcard `pattern` (GBK), in time that
+// grows with the lengths of both, not with the number of stars.
 bool WildcardMatch(const std::string& pattern, const std::string& name);
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/file.h"
 #include "platform/test_directory.h"
 
@@ -18,8 +20,16 @@ TEST(Find, WildcardsCompareLettersWithoutCase) {
       {"*.*", "noext", true},      {"*.jpg", "A.JPG", true},  {"*.jpg", "a.jpeg", false},
       {"?.jpg", "图.jpg", true},   {"0??.jpg", "001.jpg", true}, {"*1*", "x1y", true},
       {"a*b*c", "aXbYc", true},    {"a*b*c", "aXbY", false},  {"图*", "图片.png", true},
+      {"*", "", true},             {"?", "", false},          {"a**", "a", true},
+      {"*片", "图片", true},       {"*片", "图片x", false},   {"*?*.png", "图片.png", true},
+      {"*ab", "aab", true},        {"*a?c", "abcabdc", false}, {"*a?c*d", "abcabdcd", true},
   };
   for (const Case& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+  // Many stars against a long name that almost matches: a backtracking matcher
+  // would try every way to split the name among the stars and never finish.
+  const std::string name(300, 'a');
+  EXPECT_FALSE(WildcardMatch("*a*a*a*a*a*a*a*a*a*a*b", name));
+  EXPECT_TRUE(WildcardMatch("*a*a*a*a*a*a*a*a*a*a*", name));
 }
 
 TEST(Find, ListsEntriesWithAttributesInNameOrder) {
@@ -42,6 +52,28 @@ TEST(Find, ListsEntriesWithAttributesInNameOrder) {
 
   EXPECT_FALSE(DirectorySearch::Start(dir.Gbk() + "/*.gif"));
   EXPECT_FALSE(DirectorySearch::Start(dir.Gbk() + "/missing/*.*"));
+}
+
+// Names on disk that a GBK path cannot reach again are not found: "\" would
+// become a separator (here leading out of the folder), a character outside GBK
+// would become "?". Only names that open exactly their own file come back.
+TEST(Find, SkipsNamesThatWouldOpenAnotherFile) {
+  testing::TestDirectory dir;
+  const std::string sub = dir.Native() + "/sub";
+  ASSERT_TRUE(CreateDirectory(dir.Gbk() + "/sub"));
+  FileFailure failure;
+  ASSERT_TRUE(File::Create(dir.Gbk() + "/outside", false, &failure));
+  for (const char* name : {"..\\..\\outside", "a\\b.jpg", reinterpret_cast<const char*>(u8"emoji-\U0001F600.jpg"),
+                           reinterpret_cast<const char*>(u8"图片.jpg")}) {
+    std::ofstream(sub + "/" + name) << "x";
+  }
+  std::vector<std::string> found;
+  auto search = DirectorySearch::Start(dir.Gbk() + "/sub/*.*");
+  ASSERT_TRUE(search);
+  FoundEntry entry;
+  while (search->Next(&entry)) found.push_back(entry.name);
+  EXPECT_EQ(found, (std::vector<std::string>{".", "..", "图片.jpg"}));
+  for (const std::string& name : found) EXPECT_TRUE(FileExists(dir.Gbk() + "/sub/" + name)) << name;
 }
 
 }  // namespace

@@ -72,9 +72,13 @@ std::unique_ptr<Icon::Impl> FromDib(const uint8_t* image, size_t length) {
   const uint64_t colorStride = dib::RowStride(uint64_t(width), bitCount);
   const uint64_t maskStride = dib::RowStride(uint64_t(width), 1);
   const uint64_t colorBytes = colorStride * uint64_t(height), maskBytes = maskStride * uint64_t(height);
-  if (colorBytes + maskBytes > length - position) return nullptr;
+  if (colorBytes > length - position) return nullptr;
+  // Many 32-bit icons leave out the AND mask (their image ends with the colour
+  // rows) and are drawn by their alpha alone.
+  const bool hasMask = maskBytes <= length - position - colorBytes;
+  if (!hasMask && bitCount != 32) return nullptr;
   const uint8_t* colorRows = image + position;
-  const uint8_t* maskRows = colorRows + colorBytes;
+  const uint8_t* maskRows = hasMask ? colorRows + colorBytes : nullptr;
 
   auto impl = std::make_unique<Icon::Impl>();
   impl->color = QImage(width, height, QImage::Format_ARGB32);
@@ -83,7 +87,7 @@ std::unique_ptr<Icon::Impl> FromDib(const uint8_t* image, size_t length) {
   bool anyAlpha = false;
   for (int y = 0; y < height; ++y) {
     const uint8_t* src = colorRows + uint64_t(height - 1 - y) * colorStride;  // rows bottom first
-    const uint8_t* andRow = maskRows + uint64_t(height - 1 - y) * maskStride;
+    const uint8_t* andRow = hasMask ? maskRows + uint64_t(height - 1 - y) * maskStride : nullptr;
     auto* c = reinterpret_cast<uint32_t*>(impl->color.scanLine(y));
     uint8_t* m = impl->mask.scanLine(y);
     for (int x = 0; x < width; ++x) {
@@ -99,9 +103,10 @@ std::unique_ptr<Icon::Impl> FromDib(const uint8_t* image, size_t length) {
           break;
       }
       c[x] = pixel;
-      m[x] = (andRow[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
+      m[x] = andRow && ((andRow[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0;
     }
   }
+  // Without a mask, alpha 0 everywhere still means an opaque picture.
   impl->hasAlpha = anyAlpha;
   return impl;
 }

@@ -20,7 +20,8 @@ class Icon {
   // height counts the colour rows and the AND-mask rows, the colour table, the
   // colour rows at 1, 4, 8, 24 or 32 bits, then the 1-bit AND mask, all rows
   // bottom first), or a PNG file. A 32-bit image with any non-zero alpha is
-  // drawn by its alpha, every other image by its AND mask. The icon is made at
+  // drawn by its alpha, every other image by its AND mask. A 32-bit image may
+  // leave out the AND mask (it then ends after the colour rows). The icon is made at
   // width x height (0 keeps the image's own side). Null when the image is
   // malformed, truncated or of another kind.
   static std::unique_ptr<Icon> FromResource(const uint8_t* image, size_t length, int width, int height);

@@ -1,8 +1,10 @@
 // Private-profile (INI) files with the behaviour of the Windows routines of the same names.
 // Contents, section names, key names and values are GBK bytes; names compare
 // without regard to the case of ASCII letters; blanks around names and values
-// are trimmed when the file is read. A relative file name is taken relative to
-// the current directory.
+// are trimmed when the file is read; lines end with CR LF, LF or CR. A relative
+// file name is taken relative to the current directory. Only a regular file of
+// at most 16 MiB is read: anything else that is not a file reads as missing, a
+// larger file as unreadable.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +22,11 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 
 // Writes "key=value" into `section`, creating the section (at the end) and the
 // file as needed. A null `key` deletes the whole section, a null `value` deletes
-// the key. Returns false when the file cannot be read or written.
+// the key. Returns false when the file cannot be read or written, and refuses
+// (false, nothing written) what would not read back as written: a section, key
+// or value holding CR or LF, a key holding "=" or starting with "[". Writers in
+// any process take turns, and each replaces the file as a whole (keeping its
+// permissions), so a reader sees the file before or after a write, never a part.
 bool WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const std::string& file);
 

@@ -33,7 +33,17 @@ std::string ProgramPath() {
   }
 }
 
+namespace {
+std::string& ChosenProgramDirectory() {
+  static std::string directory;
+  return directory;
+}
+}  // namespace
+
+void SetProgramDirectory(const std::string& directory) { ChosenProgramDirectory() = directory; }
+
 std::string ProgramDirectory() {
+  if (!ChosenProgramDirectory().empty()) return ChosenProgramDirectory();
   std::string path = ProgramPath();
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return std::string();

@@ -12,8 +12,15 @@ std::string ProgramPath();
 // an empty path goes back to /proc/self/exe. The runtime records the program's
 // directory on first use, so a test process sets this before it starts the runtime.
 void SetProgramPathForTesting(const std::string& path);
-// The program's directory: the program path up to, not including, the last separator.
+// The program's directory: the program path up to, not including, the last
+// separator; or the directory that SetProgramDirectory chose.
 std::string ProgramDirectory();
+// Makes `directory` (GBK, "/" separators, no trailing separator) the program
+// directory that ProgramDirectory reports from now on, in place of the program
+// file's folder: the application keeps its catalogue elsewhere. Call it before
+// the runtime starts, which reads the program directory once. An empty
+// directory goes back to the program file's folder.
+void SetProgramDirectory(const std::string& directory);
 // The program file's name without directory.
 std::string ProgramFileName();
 

@@ -6,8 +6,6 @@ set -euo pipefail
 build=$1
 demo=$2
 kdb=$build/bin/kdb
-# The catalogue password setting (see README: TAVRIC_DB_PASSWORD, else the historical default).
-password=${TAVRIC_DB_PASSWORD:-Pel1Vo2Ka3Mirn4Tu}
 
 rm -rf "$demo"
 mkdir -p "$demo"
@@ -29,7 +27,8 @@ for i in "${!descriptions[@]}"; do
     -fill black -pointsize 36 -annotate +95+105 "$n" -alpha off -type TrueColor "$target"
   category=$(( i % 3 ))
   common=$([[ $((i % 2)) -eq 0 ]] && echo true || echo false)
-  "$kdb" append "$demo/data.kdb" -p "$password" number="$n" fileName="$name" category="$category" \
+  # The folder stands for its data.kdb, opened with the catalogue password setting.
+  "$kdb" append "$demo" number="$n" fileName="$name" category="$category" \
     description="${descriptions[$i]}" common="$common" >/dev/null
 done
 # The picture shown first.

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ cmake ninja-build pkg-config ccache
+  build-essential g++ cmake ninja-build pkg-config ccache dpkg-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-qpa-plugins libx11-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev nettle-dev

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs every test: the unit and window tests,
-# the whole-program tests under Xvfb, the unit tests again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and the fuzz corpora under the sanitizers.
+# the whole-program tests under Xvfb, the Debian package built, unpacked and
+# started, the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz corpora under the sanitizers.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -9,6 +10,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 echo "== build (release) and all tests"
 BUILD_TYPE=Release "$top/scripts/build.sh" "$top/build"
 ctest --test-dir "$top/build" --output-on-failure -j"$(nproc)"
+
+echo "== Debian package: build, unpack and start it under Xvfb"
+bash "$top/packaging/package_test.sh" "$top/build"
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 BUILD_TYPE=Debug "$top/scripts/build.sh" "$top/build-asan" -DTAVRIC_SANITIZE=ON -DTAVRIC_BENCH=OFF

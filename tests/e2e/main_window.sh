@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Whole-program test of the main window: tavric in an empty program directory
-# under Xvfb shows its captioned window, centred, with the client size of its
-# template; a screenshot is kept for comparing by eye; Escape ends it with 0. The
-# message that the folder has no data.kdb is answered by the answer hook.
+# Whole-program test of the main window: tavric given an empty catalogue folder
+# (and a home of its own for its settings) under Xvfb shows its captioned
+# window, centred, with the client size of its template; a screenshot is kept
+# for comparing by eye; Escape ends it with 0. The message that the folder has
+# no data.kdb is answered by the answer hook.
 set -euo pipefail
 program=$1
 shots=${2:-.}
@@ -13,7 +14,8 @@ cp "$program" "$work/tavric"
 cat > "$work/drive.sh" <<'DRIVE'
 set -u
 cd "$1"
-TAVRIC_MESSAGE_BOX_ANSWER=1 ./tavric > out.txt 2> err.txt &
+mkdir -p home
+HOME="$1/home" TAVRIC_MESSAGE_BOX_ANSWER=1 ./tavric "$1" > out.txt 2> err.txt &
 pid=$!
 # A loaded machine can take many seconds to start a Qt program: wait up to a minute.
 for i in $(seq 1 600); do

@@ -41,6 +41,8 @@ const std::vector<CheckExtension>& CheckExtensions();
 
 // Prints "kdb: error CODE: MESSAGE" (the engine's message) and returns ExitFailed.
 int Fail(int code);
+// The same with what failed (UTF-8) after the message: "kdb: error CODE: MESSAGE (CONTEXT)".
+int Fail(int code, const std::string& context);
 // Prints "kdb: MESSAGE" and the subcommand's usage, and returns ExitUsage.
 int Usage(const Options& options, const std::string& message);
 

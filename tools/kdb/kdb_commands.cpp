@@ -4,6 +4,7 @@
 
 #include "catalogue/catalogue_fields.h"
 #include "catalogue/catalogue_password.h"
+#include "database/names.h"
 #include "kdb.h"
 #include "platform/file.h"
 #include "platform/gbk.h"
@@ -14,19 +15,65 @@ namespace {
 using platform::GbkToUtf8;
 using platform::Utf8ToGbk;
 
-// Splits NAME=VALUE pairs and writes each value into the current record.
-int WritePairs(database::Database& db, const std::vector<std::string>& pairs) {
+struct PreparedValue {
+  int field = 0;
+  std::vector<uint8_t> bytes;
+};
+
+// The bytes of `gbk` that fit `width`, never ending in half a character.
+std::string CutToWidth(const std::string& gbk, size_t width) {
+  size_t kept = 0;
+  while (kept < gbk.size()) {
+    const size_t length = platform::IsGbkLeadByte(static_cast<unsigned char>(gbk[kept])) && kept + 1 < gbk.size() ? 2 : 1;
+    if (kept + length > width) break;
+    kept += length;
+  }
+  return gbk.substr(0, kept);
+}
+
+// Checks every NAME=VALUE pair against the database's fields before anything
+// is written: a pair that names no field, a value of the wrong kind and a
+// text with a character that GBK cannot hold end the command with nothing
+// written. A text wider than its field is cut, with a warning on stderr.
+// Returns ExitOk or ExitFailed (the reason printed).
+int PrepareValues(database::Database& db, const std::vector<std::string>& pairs, std::vector<PreparedValue>* values) {
   for (const std::string& pair : pairs) {
     const size_t equals = pair.find('=');
-    if (equals == std::string::npos) return database::ErrFieldUnspecified;
-    const int field = database::FindField(db, Utf8ToGbk(pair.substr(0, equals)));
-    if (field < 0) return database::ErrNoSuchField;
-    std::vector<uint8_t> bytes;
-    const database::FieldDefinition& definition = database::Fields(db)[static_cast<size_t>(field)];
-    if (int code = ParseFieldValue(definition, pair.substr(equals + 1), &bytes); code != database::Ok) return code;
-    if (int code = database::WriteField(db, field, bytes.data(), bytes.size()); code != database::Ok) return code;
+    if (equals == std::string::npos) return Fail(database::ErrFieldUnspecified, pair);
+    PreparedValue value;
+    value.field = database::FindField(db, Utf8ToGbk(pair.substr(0, equals)));
+    if (value.field < 0) return Fail(database::ErrNoSuchField, pair);
+    const database::FieldDefinition& definition = database::Fields(db)[static_cast<size_t>(value.field)];
+    const std::string text = pair.substr(equals + 1);
+    const bool isText = definition.type == database::FieldText || definition.type == database::FieldMemo;
+    if (isText && GbkToUtf8(Utf8ToGbk(text)) != text) {
+      std::fprintf(stderr, "kdb: %s: the value holds a character that GBK cannot hold; nothing was written\n",
+                   pair.c_str());
+      return ExitFailed;
+    }
+    if (int code = ParseFieldValue(definition, text, &value.bytes); code != database::Ok) return Fail(code, pair);
+    if (definition.type == database::FieldText) {
+      const std::string gbk(value.bytes.begin(), value.bytes.end() - 1);  // without the closing zero
+      if (gbk.size() > static_cast<size_t>(definition.textWidth)) {
+        const std::string kept = CutToWidth(gbk, static_cast<size_t>(definition.textWidth));
+        std::fprintf(stderr, "kdb: warning: %s is cut to its field's width of %d bytes: \"%s\"\n", pair.c_str(),
+                     definition.textWidth, GbkToUtf8(kept).c_str());
+        value.bytes.assign(kept.begin(), kept.end());
+        value.bytes.push_back(0);
+      }
+    }
+    values->push_back(std::move(value));
   }
-  return database::Ok;
+  return ExitOk;
+}
+
+int WriteValues(database::Database& db, const std::vector<PreparedValue>& values) {
+  for (const PreparedValue& value : values) {
+    if (int code = database::WriteField(db, value.field, value.bytes.data(), value.bytes.size()); code != database::Ok) {
+      return Fail(code, GbkToUtf8(database::Fields(db)[static_cast<size_t>(value.field)].name));
+    }
+  }
+  return ExitOk;
 }
 
 int RunCreate(const Options& options) {
@@ -52,8 +99,14 @@ int RunCreate(const Options& options) {
     fields.push_back(field);
   }
   std::string password = Utf8ToGbk(options.password);
-  const int code = database::Create(Utf8ToGbk(options.arguments[0]), fields, password);
-  return code == database::Ok ? ExitOk : Fail(code);
+  const std::string name = Utf8ToGbk(options.arguments[0]);
+  const int code = database::Create(name, fields, password);
+  if (code != database::Ok) return Fail(code);
+  if (!database::HasExtension(name) || name.back() == '.') {
+    std::fprintf(stderr, "kdb: created %s (a name without extension gets .KDB)\n",
+                 GbkToUtf8(database::WithDefaultExtension(name, "KDB")).c_str());
+  }
+  return ExitOk;
 }
 
 int RunInfo(const Options& options) {
@@ -111,10 +164,12 @@ int RunAppend(const Options& options) {
   if (options.arguments.empty()) return Usage(options, "a file is needed");
   database::Database* db = nullptr;
   if (int code = OpenDatabase(options, options.arguments[0], false, &db); code != database::Ok) return Fail(code);
+  const std::vector<std::string> pairs(options.arguments.begin() + 1, options.arguments.end());
+  std::vector<PreparedValue> values;
+  if (int status = PrepareValues(*db, pairs, &values); status != ExitOk) return status;
   if (int code = database::AddRecord(*db); code != database::Ok) return Fail(code);
   const int32_t record = database::CurrentRecord(*db);
-  const std::vector<std::string> pairs(options.arguments.begin() + 1, options.arguments.end());
-  if (int code = WritePairs(*db, pairs); code != database::Ok) return Fail(code);
+  if (int status = WriteValues(*db, values); status != ExitOk) return status;
   std::printf("%d\n", record + 1);
   return ExitOk;
 }
@@ -130,10 +185,11 @@ int RunSet(const Options& options) {
   if (int code = database::RecordCount(*db, &count); code != database::Ok) return Fail(code);
   // Unlike the GoToRecord command, a number outside the records is refused.
   if (number < 1 || number > count) return Fail(database::ErrNoSuchRecord);
-  if (int code = database::GoTo(*db, static_cast<int32_t>(number - 1)); code != database::Ok) return Fail(code);
   const std::vector<std::string> pairs(options.arguments.begin() + 2, options.arguments.end());
-  if (int code = WritePairs(*db, pairs); code != database::Ok) return Fail(code);
-  return ExitOk;
+  std::vector<PreparedValue> values;
+  if (int status = PrepareValues(*db, pairs, &values); status != ExitOk) return status;
+  if (int code = database::GoTo(*db, static_cast<int32_t>(number - 1)); code != database::Ok) return Fail(code);
+  return WriteValues(*db, values);
 }
 
 // The catalogue's record: number, file name, category value, description

@@ -15,13 +15,15 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "database/database.h"
 #include "database/database_format.h"
-#include "tools/kdb/kdb_test_support.h"
 #include "database/lock_attempt.h"
 #include "platform/gbk.h"
+#include "platform/little_endian.h"
 #include "platform/test_directory.h"
+#include "tools/kdb/kdb_test_support.h"
 
 namespace {
 
@@ -110,10 +112,46 @@ TEST_F(KdbTest, DatabaseCopiedFromWindowsOpensWithItsNamesInAnotherCase) {
   EXPECT_FALSE(std::filesystem::exists(File("Cat.kdt")));  // nothing was created under the asked-for name
 }
 
+// Files that could make kdb wait for ever, read without end or write without
+// bound are refused with a reason, and left as they were.
+TEST_F(KdbTest, HostileFilesAreRefusedWithAReason) {
+  ASSERT_EQ(std::system(("mkfifo " + Quote(File("管道.kdb"))).c_str()), 0);
+  std::filesystem::create_symlink("/dev/zero", File("零.kdb"));
+  // 188 bytes: a header, one integer field, no records, and a record length of 2^31 - 1.
+  std::vector<uint8_t> huge(188, 0);
+  std::memcpy(huge.data(), "PKDB", 4);
+  platform::WriteI32(&huge[database::database_format::VersionOffset], 0x00010000);
+  platform::WriteI32(&huge[database::database_format::NextRecordIdOffset], 1);
+  platform::WriteI32(&huge[database::database_format::RecordLengthOffset], 0x7FFFFFFF);
+  platform::WriteI32(&huge[database::database_format::FieldCountOffset], 1);
+  std::memcpy(&huge[116], "N", 1);
+  platform::WriteI32(&huge[116 + 20], 3);
+  platform::WriteI32(&huge[116 + 24], 4);
+  std::ofstream(File("巨.kdb"), std::ios::binary).write(reinterpret_cast<const char*>(huge.data()), 188);
+  struct Case {
+    std::string arguments;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"append " + Quote(File("管道.kdb")), "is not a regular file"},
+      {"dump " + Quote(File("管道.kdb")), "error -6"},
+      {"dump " + Quote(File("零.kdb")), "is not a regular file"},
+      {"append " + Quote(File("巨.kdb")), "error -22"},
+      {"info " + Quote(File("巨.kdb")), "error -22"},
+  };
+  for (const Case& c : cases) {
+    Result result = Kdb(c.arguments);
+    EXPECT_EQ(result.status, 1) << c.arguments;
+    EXPECT_NE(result.err.find(c.output), std::string::npos) << c.arguments << "\n" << result.err;
+  }
+  EXPECT_EQ(std::filesystem::file_size(File("巨.kdb")), 188u);
+  EXPECT_TRUE(std::filesystem::is_fifo(File("管道.kdb")));
+}
+
 TEST_F(KdbTest, PromptModeIsAnsweredByTheEnvironment) {
   const std::string db = Quote(File("问.kdb"));
   ASSERT_EQ(Kdb("create " + db + " -p 秘密 数量:int").status, 0);
-  const std::string kdb = Quote(std::string(TAVRIC_BIN_DIR) + "/kdb");
+  const std::string kdb = KdbCommandLine();
   Result opened = Shell("TAVRIC_PASSWORD_DIALOG_ANSWERS=$(printf 'ok:错\nok:秘密') " + kdb + " info " + db + " -p '?'");
   EXPECT_EQ(opened.status, 0) << opened.err;
   EXPECT_NE(opened.err.find("[password dialog] message: \n[password dialog] answer: ok\n"
@@ -166,11 +204,124 @@ TEST_F(KdbTest, CatalogueUsesThePasswordSetting) {
   EXPECT_GE(fields[3].textWidth, 200);
   EXPECT_EQ(fields[4].type, database::FieldBool);
   // The setting replaces the built-in password.
-  ASSERT_EQ(Shell("TAVRIC_DB_PASSWORD=另一个 " + Quote(std::string(TAVRIC_BIN_DIR) + "/kdb") + " catalogue " +
-                  Quote(File("二"))).status,
-            0);
+  ASSERT_EQ(Kdb("catalogue " + Quote(File("二")), "TAVRIC_DB_PASSWORD=另一个").status, 0);
   EXPECT_EQ(Kdb("info " + Quote(File("二/data.kdb")) + " -p Pel1Vo2Ka3Mirn4Tu").status, 1);
   EXPECT_EQ(Kdb("info " + Quote(File("二/data.kdb")) + " -p 另一个").status, 0);
+}
+
+TEST_F(KdbTest, OneBadValueWritesNothing) {
+  const std::string db = Quote(File("猫.kdb"));
+  ASSERT_EQ(Kdb("create " + db + " name:text:8 common:bool age:int").status, 0);
+  ASSERT_EQ(Kdb("append " + db + " name=橘 common=true age=3").status, 0);
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"append " + db + " name=花 colour=white", "error -61: 指定字段不存在 (colour=white)"},
+      {"append " + db + " name=花 common=maybe", "(common=maybe)"},
+      {"append " + db + " name=花 age=notanumber", "(age=notanumber)"},
+      {"append " + db + " age=4 name=😀", "name=😀: the value holds a character that GBK cannot hold"},
+      {"append " + db + " name", "error -71"},
+      {"set " + db + " 1 age=5 name=花😀", "GBK cannot hold"},
+      {"set " + db + " 1 age=5 common=maybe", "(common=maybe)"},
+  };
+  for (const Case& c : cases) {
+    Result result = Kdb(c.arguments);
+    EXPECT_EQ(result.status, 1) << c.arguments;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << "\n" << result.err;
+  }
+  // Still the one record, as it was.
+  EXPECT_EQ(Kdb("dump " + db).out, "{\"n\":1,\"id\":1,\"fields\":{\"name\":\"橘\",\"common\":true,\"age\":3}}\n");
+}
+
+TEST_F(KdbTest, TextCutToItsWidthIsReported) {
+  const std::string db = Quote(File("宽.kdb"));
+  ASSERT_EQ(Kdb("create " + db + " number:text:3 name:text:5").status, 0);
+  struct Case {
+    std::string value;
+    std::string stored;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"number=12", "12", false},
+      {"number=123", "123", false},  // the whole width, without the closing zero
+      {"number=12345", "123", true},
+      {"name=红楼梦", "红楼", true},  // never half a character
+      {"name=a红楼梦", "a红楼", true},
+  };
+  for (const Case& c : cases) {
+    Result result = Kdb("append " + db + " " + c.value);
+    ASSERT_EQ(result.status, 0) << c.value << result.err;
+    EXPECT_EQ(result.err.find("warning: " + c.value + " is cut to its field's width") != std::string::npos, c.warned)
+        << c.value << "\n" << result.err;
+    // The record just added is the dump's last line.
+    const std::string dump = Kdb("dump " + db).out;
+    const std::string last = dump.substr(dump.rfind('\n', dump.size() - 2) + 1);
+    EXPECT_NE(last.find("\"" + c.value.substr(0, c.value.find('=')) + "\":\"" + c.stored + "\""), std::string::npos)
+        << c.value << "\n" << last;
+  }
+}
+
+TEST_F(KdbTest, NamesWithoutExtensionAreExplained) {
+  Result created = Kdb("create " + Quote(File("noext")) + " a:int");
+  ASSERT_EQ(created.status, 0);
+  EXPECT_NE(created.err.find("created " + File("noext") + ".KDB"), std::string::npos) << created.err;
+  EXPECT_TRUE(std::filesystem::exists(File("noext.KDB")));
+  EXPECT_EQ(Kdb("info " + Quote(File("noext"))).status, 0);  // opened as noext.KDB
+  std::filesystem::copy_file(File("noext.KDB"), File("copy"));
+  Result copied = Kdb("info " + Quote(File("copy")));
+  EXPECT_EQ(copied.status, 1);
+  EXPECT_NE(copied.err.find("has no extension, so it is opened as " + File("copy") + ".KDB, which does not exist"),
+            std::string::npos)
+      << copied.err;
+  EXPECT_NE(copied.err.find("error -3"), std::string::npos);
+}
+
+TEST_F(KdbTest, CatalogueFolderStandsForItsDatabase) {
+  ASSERT_EQ(Kdb("catalogue " + Quote(File("目录"))).status, 0);
+  const std::string folder = Quote(File("目录"));
+  Result added = Kdb("append " + folder + " number=1 fileName=1.jpg description=猫");
+  ASSERT_EQ(added.status, 0) << added.err;
+  EXPECT_EQ(Kdb("info " + Quote(File("目录/data.kdb")) + " -p Pel1Vo2Ka3Mirn4Tu").status, 0);
+  // The password setting of the settings file is used for the folder, unless -p is given.
+  std::filesystem::create_directories(File(".config/tavric"));
+  std::ofstream(File(".config/tavric/tavric.ini")) << "[catalogue]\npassword = 自己的\n";
+  ASSERT_EQ(Kdb("catalogue " + Quote(File("自己"))).status, 0);
+  EXPECT_EQ(Kdb("dump " + Quote(File("自己"))).status, 0);
+  EXPECT_EQ(Kdb("dump " + Quote(File("自己")) + " -p Pel1Vo2Ka3Mirn4Tu").status, 1);
+  EXPECT_EQ(Kdb("dump " + Quote(File("自己/data.kdb")) + " -p 自己的").status, 0);
+  EXPECT_EQ(Kdb("dump " + folder).status, 1);  // made with the built-in password
+  // The environment variable wins over the file.
+  Result dump = Kdb("dump " + folder, "TAVRIC_DB_PASSWORD=Pel1Vo2Ka3Mirn4Tu");
+  EXPECT_NE(dump.out.find("\"description\":\"猫\""), std::string::npos) << dump.err;
+}
+
+TEST_F(KdbTest, HelpVersionAndUsageErrors) {
+  Result help = Kdb("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* piece : {"10 text:WIDTH", "7 bool", "true, false, 1 or 0", "catalogue", "kdb append"}) {
+    EXPECT_NE(help.out.find(piece), std::string::npos) << piece;
+  }
+  EXPECT_EQ(Kdb("--version").out.rfind("kdb ", 0), 0u);
+  EXPECT_EQ(Kdb("append --help").out.rfind("usage: kdb append FILE", 0), 0u);
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", "a command is needed"},
+      {"frobnicate", "unknown command frobnicate"},
+      {"dump", "one file is needed"},
+      {"dump x.kdb -z", "unknown option -z"},
+      {"dump x.kdb -p", "option -p needs a value"},
+  };
+  for (const Case& c : cases) {
+    Result result = Kdb(c.arguments);
+    EXPECT_EQ(result.status, 2) << c.arguments;
+    EXPECT_TRUE(result.out.empty()) << c.arguments;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << "\n" << result.err;
+  }
 }
 
 // ---- Several processes ----

@@ -44,7 +44,16 @@ class KdbToolTest : public ::testing::Test {
     std::system(line.c_str());
     return Result{std::atoi(ReadAll(base + ".status").c_str()), ReadAll(base + ".out"), ReadAll(base + ".err")};
   }
-  Result Kdb(const std::string& arguments) { return Shell(Quote(std::string(TAVRIC_BIN_DIR) + "/kdb") + " " + arguments); }
+  // kdb runs with the test folder as its home, so that no settings of the
+  // person running the tests reach it.
+  // `environment` holds further NAME=VALUE words for kdb's environment.
+  Result Kdb(const std::string& arguments, const std::string& environment = "") {
+    return Shell(KdbCommandLine(environment) + " " + arguments);
+  }
+  std::string KdbCommandLine(const std::string& environment = "") const {
+    return "env -u TAVRIC_DB_PASSWORD HOME=" + Quote(directory_.Native()) + " XDG_CONFIG_HOME= " + environment + " " +
+           Quote(std::string(TAVRIC_BIN_DIR) + "/kdb");
+  }
   // A file in the test folder, named in UTF-8 as on the command line.
   std::string File(const std::string& utf8Name) const { return directory_.Native() + "/" + utf8Name; }
 

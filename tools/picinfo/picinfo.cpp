@@ -1,30 +1,78 @@
 // picinfo: prints what the decoders make of a picture file, and writes it (or a GIF's frames) as PNG.
-//
-//   picinfo FILE                       format=F kind=K width=W height=H
-//   picinfo FILE -o OUT.png            ... and the picture drawn over white as an RGB PNG
-//   picinfo FILE --frames N -o PREFIX  ... and a GIF's canvas after each of its first N
-//                                      frames as PREFIX-000.png, PREFIX-001.png, ...,
-//                                      with one line "frame=I delay=MS" per frame
-// Exit status: 0 when a picture was decoded, 1 when not, 2 for bad arguments or files.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "pictures/gif_player.h"
+#include "pictures/gif_stream.h"
 #include "pictures/pictures.h"
 #include "platform/bitmap.h"
+#include "platform/file.h"
+#include "platform/gbk.h"
 
 namespace {
 
 constexpr int Decoded = 0, NotDecoded = 1, Trouble = 2;
+constexpr uint64_t MaxFileSize = uint64_t{1} << 31;  // as the picture loader reads at most
 
-int Usage() {
-  std::fprintf(stderr, "usage: picinfo FILE [-o OUT.png | --frames N -o PREFIX]\n");
+constexpr const char* UsageLine = "usage: picinfo FILE [-o OUT.png | --frames N -o PREFIX]";
+
+void PrintHelp() {
+  std::printf(
+      "%s\n"
+      "picinfo: shows what Tavric's picture decoders make of a picture file.\n"
+      "\n"
+      "  picinfo FILE                       format=F kind=K width=W height=H\n"
+      "                                     (a GIF also frames=N: its images in one cycle)\n"
+      "  picinfo FILE -o OUT.png            ... and writes the picture drawn over white as PNG\n"
+      "  picinfo FILE --frames N -o PREFIX  ... and writes a GIF's canvas after each of its\n"
+      "                                     first N frames as PREFIX-000.png, PREFIX-001.png ...,\n"
+      "                                     one line \"frame=I delay=MSms\" per frame (the time\n"
+      "                                     the frame stays, in milliseconds)\n"
+      "\n"
+      "Formats and kinds: 0 none, 1 JPEG, 2 BMP (and 24-bit PCX), 3 ICO, 4 CUR, 5 GIF,\n"
+      "6 PCX with 256 colours, 7 PCX with 2 colours, 8 PNG.\n"
+      "Exit status: 0 when the picture was decoded, 1 when not (the reason on stderr),\n"
+      "2 for bad arguments or a file that cannot be read.\n"
+      "  -h, --help   show this text;  --version  show the version\n",
+      UsageLine);
+}
+
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "picinfo: %s\n%s   (picinfo --help tells more)\n", message.c_str(), UsageLine);
   return Trouble;
+}
+
+const char* FormatName(int format) {
+  switch (format) {
+    case pictures::Jpeg: return "JPEG";
+    case pictures::Bmp: return "BMP";
+    case pictures::Ico: return "ICO";
+    case pictures::Cur: return "CUR";
+    case pictures::Gif: return "GIF";
+    case pictures::Pcx8:
+    case pictures::Pcx1: return "PCX";
+    case pictures::Png: return "PNG";
+    default: return "unknown";
+  }
+}
+
+// The number of images in one cycle of a GIF's block stream: the walk starts
+// over after the last image, so the cycle ends where a position repeats.
+int GifFrameCount(const std::vector<uint8_t>& bytes) {
+  pictures::GifStream stream;
+  if (!stream.Open(bytes.data(), bytes.size())) return 0;
+  std::set<size_t> seen;
+  pictures::GifImage image;
+  while (stream.NextImage(&image)) {
+    if (!seen.insert(stream.Position()).second) break;
+  }
+  return static_cast<int>(seen.size());
 }
 
 bool WritePng(const platform::Bitmap& bitmap, const std::string& path) {
@@ -53,9 +101,37 @@ int WriteFrames(const std::vector<uint8_t>& bytes, long count, const std::string
     char name[32];
     std::snprintf(name, sizeof name, "-%03ld.png", i);
     if (!WritePng(*player.Canvas(), prefix + name)) return Trouble;
-    std::printf("frame=%ld delay=%d\n", i, player.LastFrame().delayMilliseconds);
+    std::printf("frame=%ld delay=%dms\n", i, player.LastFrame().delayMilliseconds);
   }
   return Decoded;
+}
+
+// The whole file, which must be a regular file of at most MaxFileSize bytes;
+// otherwise says why not.
+bool ReadInput(const std::string& file, std::vector<uint8_t>* bytes) {
+  const std::string path = platform::Utf8ToGbk(file);
+  if (platform::FileExists(path) && !platform::IsRegularFile(path)) {
+    std::fprintf(stderr, "picinfo: %s is not a regular file\n", file.c_str());
+    return false;
+  }
+  platform::FileFailure failure = platform::FileFailure::None;
+  auto in = platform::File::Open(path, platform::FileAccess::Read, platform::ShareMode::DenyNone, &failure);
+  uint64_t length = 0;
+  if (!in || !in->Length(&length, &failure)) {
+    std::fprintf(stderr, "picinfo: cannot read %s\n", file.c_str());
+    return false;
+  }
+  if (length > MaxFileSize) {
+    std::fprintf(stderr, "picinfo: %s is larger than 2 GiB\n", file.c_str());
+    return false;
+  }
+  bytes->resize(static_cast<size_t>(length));
+  size_t done = 0;
+  if (!in->ReadAt(0, bytes->data(), bytes->size(), &done, &failure) || done != bytes->size()) {
+    std::fprintf(stderr, "picinfo: cannot read %s\n", file.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -64,32 +140,58 @@ int main(int argc, char** argv) {
   std::string file, out;
   long frames = -1;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
+    const std::string argument = argv[i];
+    if (argument == "-h" || argument == "--help") {
+      PrintHelp();
+      return Decoded;
+    }
+    if (argument == "--version") {
+      std::printf("picinfo %s\n", TAVRIC_VERSION);
+      return Decoded;
+    }
+    if ((argument == "-o" || argument == "--frames") && i + 1 >= argc) return Usage("option " + argument + " needs a value");
+    if (argument == "-o") {
       out = argv[++i];
-    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+    } else if (argument == "--frames") {
       char* end;
       frames = std::strtol(argv[++i], &end, 10);
-      if (*end || frames < 0) return Usage();
-    } else if (file.empty() && argv[i][0] != '-') {
-      file = argv[i];
+      if (*end || frames < 0) return Usage(std::string("bad frame count ") + argv[i]);
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      return Usage("unknown option " + argument);
+    } else if (file.empty()) {
+      file = argument;
     } else {
-      return Usage();
+      return Usage("only one file can be given");
     }
   }
-  if (file.empty() || (frames >= 0 && out.empty())) return Usage();
+  if (file.empty()) return Usage("a picture file is needed");
+  if (frames >= 0 && out.empty()) return Usage("--frames needs -o PREFIX");
 
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "picinfo: cannot read %s\n", file.c_str());
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error)) {
+    std::fprintf(stderr, "picinfo: %s is a folder, not a picture file\n", file.c_str());
     return Trouble;
   }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  if (!ReadInput(file, &bytes)) return Trouble;
 
   const int format = pictures::DetectPictureFormat(bytes.data(), bytes.size());
   const auto picture = pictures::DecodePicture(bytes.data(), bytes.size());
-  std::printf("format=%d kind=%d width=%d height=%d\n", format, picture ? picture->kind : 0,
+  std::printf("format=%d kind=%d width=%d height=%d", format, picture ? picture->kind : 0,
               picture ? picture->width : 0, picture ? picture->height : 0);
-  if (!picture) return NotDecoded;
+  if (picture && format == pictures::Gif) std::printf(" frames=%d", GifFrameCount(bytes));
+  std::printf("\n");
+  if (!picture) {
+    if (format == pictures::NotAPicture) {
+      std::fprintf(stderr, "picinfo: %s: not a picture; its first bytes are none of BMP, ICO, CUR, GIF, PCX, "
+                   "JPEG or PNG\n", file.c_str());
+    } else {
+      std::fprintf(stderr, "picinfo: %s: the %s data cannot be decoded: damaged or cut short, a variant the "
+                   "decoder does not read, or more than %lld pixels\n", file.c_str(), FormatName(format),
+                   static_cast<long long>(pictures::MaxPicturePixels));
+    }
+    return NotDecoded;
+  }
 
   if (frames >= 0) {
     if (format != pictures::Gif) {

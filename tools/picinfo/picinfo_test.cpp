@@ -30,10 +30,11 @@ class Picinfo : public ::testing::Test {
   // Runs picinfo with the arguments; returns its exit status and keeps its output.
   int Run(const std::string& arguments) {
     const std::string command = "cd '" + dir_.Native() + "' && '" TAVRIC_BIN_DIR "/picinfo' " + arguments +
-                                " >stdout.txt 2>/dev/null; echo $? >status.txt";
+                                " >stdout.txt 2>stderr.txt; echo $? >status.txt";
     if (std::system(command.c_str()) != 0) return -1;
-    const Bytes out = Read("stdout.txt"), status = Read("status.txt");
+    const Bytes out = Read("stdout.txt"), err = Read("stderr.txt"), status = Read("status.txt");
     output_.assign(out.begin(), out.end());
+    errors_.assign(err.begin(), err.end());
     return std::atoi(std::string(status.begin(), status.end()).c_str());
   }
 
@@ -51,6 +52,7 @@ class Picinfo : public ::testing::Test {
 
   platform::testing::TestDirectory dir_;
   std::string output_;
+  std::string errors_;
 };
 
 TEST_F(Picinfo, PrintsTheSummaryAndTheExitStatus) {
@@ -61,14 +63,48 @@ TEST_F(Picinfo, PrintsTheSummaryAndTheExitStatus) {
   Write("junk.bin", {'n', 'o', 'p', 'e', 'n', 'o', 'p', 'e', '!'});
   EXPECT_EQ(Run("junk.bin"), 1);
   EXPECT_EQ(output_, "format=0 kind=0 width=0 height=0\n");
+  EXPECT_NE(errors_.find("junk.bin: not a picture"), std::string::npos) << errors_;
   const Bytes whole = Read("a.bmp");
   Write("cut.bmp", Bytes(whole.begin(), whole.begin() + 40));
   EXPECT_EQ(Run("cut.bmp"), 1);
   EXPECT_EQ(output_, "format=2 kind=0 width=0 height=0\n");
+  EXPECT_NE(errors_.find("cut.bmp: the BMP data cannot be decoded"), std::string::npos) << errors_;
+}
 
-  EXPECT_EQ(Run("missing.bmp"), 2);
-  EXPECT_EQ(Run(""), 2);
-  EXPECT_EQ(Run("a.bmp --frames 2"), 2);
+TEST_F(Picinfo, BadArgumentsAndFilesEndWithStatus2) {
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing.bmp", "cannot read missing.bmp"},
+      {"", "a picture file is needed"},
+      {"a.bmp --frames 2", "--frames needs -o PREFIX"},
+      {"a.bmp -o", "option -o needs a value"},
+      {"a.bmp -x", "unknown option -x"},
+      {"a.bmp b.bmp", "only one file"},
+      {".", ". is a folder, not a picture file"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.arguments), 2) << c.arguments;
+    EXPECT_TRUE(output_.empty()) << c.arguments;
+    EXPECT_NE(errors_.find(c.message), std::string::npos) << c.arguments << "\n" << errors_;
+  }
+  EXPECT_EQ(Run("--help"), 0);
+  EXPECT_NE(output_.find("5 GIF"), std::string::npos);
+  EXPECT_NE(output_.find("milliseconds"), std::string::npos);
+  EXPECT_EQ(Run("--version"), 0);
+  EXPECT_EQ(output_.rfind("picinfo ", 0), 0u);
+}
+
+// A device would be read without end, a pipe would block: neither is read.
+TEST_F(Picinfo, ReadsRegularFilesOnly) {
+  ASSERT_EQ(std::system(("mkfifo '" + Path("pipe.gif") + "'").c_str()), 0);
+  for (const std::string& file : {std::string("/dev/zero"), std::string("pipe.gif")}) {
+    EXPECT_EQ(Run(file), 2) << file;
+    EXPECT_EQ(output_, "") << file;
+    EXPECT_NE(errors_.find("is not a regular file"), std::string::npos) << file << ": " << errors_;
+  }
 }
 
 TEST_F(Picinfo, WritesThePictureOverWhiteAsPng) {
@@ -104,7 +140,13 @@ TEST_F(Picinfo, WritesTheCanvasAfterEachFrame) {
                                 .minCodeSize = 2};
   Write("anim.gif", pictures::testing::BuildGif(3, 2, table, {a, b}));
   ASSERT_EQ(Run("anim.gif --frames 3 -o anim"), 0);
-  EXPECT_EQ(output_, "format=5 kind=5 width=3 height=2\nframe=0 delay=50\nframe=1 delay=250\nframe=2 delay=50\n");
+  EXPECT_EQ(output_,
+            "format=5 kind=5 width=3 height=2 frames=2\nframe=0 delay=50ms\nframe=1 delay=250ms\nframe=2 delay=50ms\n");
+  ASSERT_EQ(Run("anim.gif"), 0);
+  EXPECT_EQ(output_, "format=5 kind=5 width=3 height=2 frames=2\n");
+  Write("still.gif", pictures::testing::BuildGif(3, 2, table, {a}));
+  ASSERT_EQ(Run("still.gif"), 0);
+  EXPECT_NE(output_.find(" frames=1\n"), std::string::npos) << output_;
   auto first = ReadPng("anim-000.png"), second = ReadPng("anim-001.png"), third = ReadPng("anim-002.png");
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);

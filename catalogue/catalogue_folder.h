@@ -1,0 +1,36 @@
+// Where the catalogue lives: the folder that becomes the program directory,
+// with the database data.kdb, the picture folder data/ and 配置.ini.
+#pragma once
+
+#include <string>
+
+namespace catalogue {
+
+enum class FolderSource {
+  Given,          // the folder named on the command line
+  ProgramFolder,  // the program file's own folder, which holds data.kdb
+  UserData,       // the user's data folder: $XDG_DATA_HOME/tavric
+};
+
+struct CatalogueFolder {
+  std::string path;  // GBK, "/" separators, no trailing separator
+  FolderSource source = FolderSource::Given;
+};
+
+// Chooses the catalogue folder, in this order: `given` when it is not empty;
+// `programFolder` when it holds data.kdb (a catalogue carried with the
+// program); otherwise `userDataHome` + "/tavric" (or the program folder when
+// the user has no data folder). All paths GBK.
+CatalogueFolder ChooseCatalogueFolder(const std::string& given, const std::string& programFolder,
+                                      const std::string& userDataHome);
+
+// True when `folder` holds a catalogue database data.kdb.
+bool HoldsCatalogue(const std::string& folder);
+
+// Makes an empty catalogue in `folder` (made with its parents when missing):
+// data.kdb with the catalogue's fields and `password`, and the picture folder
+// data/. An existing data.kdb is kept. Returns the database engine's code;
+// ErrBadPath when a folder cannot be made.
+int CreateEmptyCatalogue(const std::string& folder, const std::string& password);
+
+}  // namespace catalogue

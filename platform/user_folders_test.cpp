@@ -1,0 +1,94 @@
+// The user's folders from the environment, folders made with their parents,
+// the chosen program directory, and keys named by their X keysym names.
+#include "platform/user_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/file.h"
+#include "platform/key_names.h"
+#include "platform/system.h"
+#include "platform/test_directory.h"
+#include "platform/ui/ui_hotkey.h"
+#include "platform/ui/ui_messages.h"
+
+namespace platform {
+namespace {
+
+// Sets an environment variable (or removes it, for a null value) for one scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, hadOld_ = true;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedVariable() { hadOld_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool hadOld_ = false;
+};
+
+TEST(UserFolders, FromTheEnvironment) {
+  struct Case {
+    const char* home;
+    const char* config;
+    const char* data;
+    std::string configHome;
+    std::string dataHome;
+  };
+  const Case cases[] = {
+      {"/home/li", nullptr, nullptr, "/home/li/.config", "/home/li/.local/share"},
+      {"/home/li/", "/xdg/config/", "/xdg/data", "/xdg/config", "/xdg/data"},
+      // A relative XDG path is ignored, as the convention says.
+      {"/home/li", "config", "", "/home/li/.config", "/home/li/.local/share"},
+      {nullptr, nullptr, nullptr, "", ""},
+  };
+  for (const Case& c : cases) {
+    ScopedVariable home("HOME", c.home);
+    ScopedVariable config("XDG_CONFIG_HOME", c.config);
+    ScopedVariable data("XDG_DATA_HOME", c.data);
+    EXPECT_EQ(UserConfigHome(), c.configHome) << (c.home ? c.home : "no HOME");
+    EXPECT_EQ(UserDataHome(), c.dataHome) << (c.home ? c.home : "no HOME");
+  }
+}
+
+TEST(UserFolders, CreateDirectoryPathMakesTheParents) {
+  testing::TestDirectory dir;
+  const std::string deep = dir.Gbk() + "/家/.local\\share/tavric";
+  EXPECT_TRUE(CreateDirectoryPath(deep));
+  EXPECT_TRUE(IsDirectory(deep));
+  EXPECT_TRUE(CreateDirectoryPath(deep));  // already there
+  // A file where a folder should be.
+  ASSERT_TRUE(File::Create(dir.Gbk() + "/文件", false, nullptr));
+  EXPECT_FALSE(CreateDirectoryPath(dir.Gbk() + "/文件/下面"));
+  EXPECT_FALSE(CreateDirectoryPath(dir.Gbk() + "/文件"));
+}
+
+TEST(UserFolders, ChosenProgramDirectory) {
+  const std::string own = ProgramDirectory();
+  SetProgramDirectory("/home/li/.local/share/tavric");
+  EXPECT_EQ(ProgramDirectory(), "/home/li/.local/share/tavric");
+  SetProgramDirectory("");
+  EXPECT_EQ(ProgramDirectory(), own);
+}
+
+TEST(KeyNames, VirtualKeyForKeySymName) {
+  struct Case {
+    const char* name;
+    uint32_t key;
+  };
+  const Case cases[] = {
+      {"Down", VkDown}, {"Up", VkUp},        {"F1", VkF1},           {"F12", VkF12},     {"a", 'A'},
+      {"Z", 'Z'},       {"7", '7'},          {"KP_3", VkNumpad0 + 3}, {"Page_Down", VkNext}, {"space", VkSpace},
+      {"Escape", VkEscape}, {"comma", VkOemComma},
+      // Unknown names, wrong case of a named key, keys without a virtual-key code.
+      {"", 0}, {"Downarrow", 0}, {"down", 0}, {"Shift_L", 0}, {"eacute", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(VirtualKeyForKeySymName(c.name), c.key) << c.name;
+}
+
+}  // namespace
+}  // namespace platform
