@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "catalogue/addresses.h"
 #include "window/template_builder.h"
 #include "window/window.h"
 
@@ -77,8 +78,8 @@ const window::WindowDescription& MainWindowDescription();
 // The template section holding the main window, made by the template writer.
 const std::string& MainTemplateSection();
 
-// Texts of the feedback panel and the status bar that the template stores.
-extern const char* const DownloadAddress;
+// Texts of the feedback panel and the status bar that the template stores
+// (the addresses are in catalogue/addresses.h).
 extern const char* const FeedbackNote;
 extern const char* const MakerCredit;
 

@@ -6,9 +6,8 @@
 
 namespace catalogue {
 
-const char* const DownloadAddress = "http://www.tavric.net/download/";
-const char* const FeedbackNote =
-    "    欢迎您对本软件提出宝贵的意见和建议，可以点击右边的按钮联系作者或加入交流群。点击下面的地址即可复制下载地址。";
+// Two lines of the label's width: the address box covers the third.
+const char* const FeedbackNote = "    欢迎提出意见和建议：点右边的按钮联系作者或加群交流。点击下面的地址即可复制下载地址。";
 const char* const MakerCredit = "Tavric 制作";
 
 window::Handler MainWindowHandlers[MainHandlerCount] = {};

@@ -6,6 +6,7 @@
 #include "catalogue/catalogue_program.h"
 #include "catalogue/main_window.h"
 #include "platform/ui/ui_messages.h"
+#include "platform/ui/ui_paint.h"
 #include "platform/ui/ui_window.h"
 #include "platform/ui/ui_queue.h"
 #include "platform/ui/ui_combo_box.h"
@@ -168,6 +169,28 @@ TEST_F(MainWindowTest, EscapeClosesTheWindowAndEndsTheLoop) {
   window::RunMessageLoop();
   EXPECT_FALSE(window::IsWindowLoaded(MainWindowId));
   EXPECT_EQ(destroying, 1);
+}
+
+// The feedback note stays above the address box that covers the rest of its
+// label, and the rename hint fills its label without losing a line.
+TEST_F(MainWindowTest, FeedbackNoteAndRenameHintFitTheirPlaces) {
+  window::LoadWindow(MainWindowId);
+  const struct {
+    uint32_t label;
+    int32_t width;
+    int32_t room;  // the height the text may take
+  } cases[] = {
+      {标签20, 296, 108 - (66 + 12)},  // 编辑框6's top less 标签20's, both inside 分组框1
+      {标签17, 168, 48},
+  };
+  for (const auto& c : cases) {
+    const std::string text = platform::GetWindowText(window::UnitHandle(MainWindowId, c.label));
+    ASSERT_FALSE(text.empty());
+    platform::Rect rect{0, 0, c.width, 1};
+    platform::DrawText(nullptr, text.c_str(), &rect, platform::DtWordBreak | platform::DtCalcRect,
+                       platform::DefaultFont(), 0);
+    EXPECT_LE(rect.Height(), c.room) << text;
+  }
 }
 
 }  // namespace

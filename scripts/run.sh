@@ -3,7 +3,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
-"$top/scripts/build.sh" "$top/build"
+BUILD_TYPE=Release "$top/scripts/build.sh" "$top/build"
 if [[ ! -x "$top/build/bin/tavric" ]]; then
   echo "Tavric is built (tools in build/bin), but the catalogue application itself does not exist yet: nothing to open."
   exit 0

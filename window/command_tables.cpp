@@ -6,6 +6,8 @@
 
 #include "database/database_commands.h"
 #include "runtime/commands.h"
+#include "window/hotkey_command.h"
+#include "window/unit_methods.h"
 
 namespace window {
 namespace {
@@ -19,8 +21,6 @@ void Core(ValueRecord* result, int count, ValueRecord* args, int) {
 
 namespace db = database::commands;
 
-// Unit methods (GetWindowHandle, UnitSetFocus, DialogOpen, the Combo and List
-// methods) and HotKeyRegister are not registered here yet: their slots are null.
 constexpr CommandSlot CoreSlots[] = {
     {"IntegerDivide", Core<runtime::IntegerDivide>},
     {"Remainder", Core<runtime::Remainder>},
@@ -40,14 +40,14 @@ constexpr CommandSlot CoreSlots[] = {
     {"IniReadText", Core<runtime::IniReadText>},
     {"IniWriteText", Core<runtime::IniWriteText>},
     {"IniSectionNames", Core<runtime::IniSectionNames>},
-    {"GetWindowHandle", nullptr},
-    {"UnitSetFocus", nullptr},
-    {"DialogOpen", nullptr},
-    {"ComboItemCount", nullptr},
-    {"ComboItemData", nullptr},
-    {"ComboItemText", nullptr},
-    {"ComboSetItemText", nullptr},
-    {"ComboInsertItem", nullptr},
+    {"GetWindowHandle", Core<GetWindowHandle>},
+    {"UnitSetFocus", Core<UnitSetFocus>},
+    {"DialogOpen", Core<DialogOpen>},
+    {"ComboItemCount", Core<ComboItemCount>},
+    {"ComboItemData", Core<ComboItemData>},
+    {"ComboItemText", Core<ComboItemText>},
+    {"ComboSetItemText", Core<ComboSetItemText>},
+    {"ComboInsertItem", Core<ComboInsertItem>},
     {"OpenDatabase", Core<db::OpenDatabase>},
     {"GetRecordCount", Core<db::GetRecordCount>},
     {"AddRecord", Core<db::AddRecord>},
@@ -58,13 +58,15 @@ constexpr CommandSlot CoreSlots[] = {
 };
 
 constexpr CommandSlot ExtendedUiSlots[] = {
-    {"ListGetItemText", nullptr}, {"ListSetItemText", nullptr}, {"ListItemCount", nullptr},
-    {"ListInsertItem", nullptr},  {"ListDeleteItem", nullptr},  {"ListDeleteAll", nullptr},
-    {"ListFindItem", nullptr},
+    {"ListGetItemText", ListGetItemText}, {"ListSetItemText", ListSetItemText}, {"ListItemCount", ListItemCount},
+    {"ListInsertItem", ListInsertItem},   {"ListDeleteItem", ListDeleteItem},   {"ListDeleteAll", ListDeleteAll},
+    {"ListFindItem", ListFindItem},
 };
 
 constexpr CommandSlot ExtendedFunctionSlots[] = {
-    {"HotKeyRegister", nullptr},
+    {"HotKeyRegister", HotKeyRegister},
+    // The companion, which the application does not call.
+    {"HotKeyUnregister", HotKeyUnregister},
 };
 
 constexpr CommandSlot ApplicationInterfaceSlots[] = {

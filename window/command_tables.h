@@ -10,8 +10,7 @@
 namespace window {
 
 // Every routine of a table takes the library's form: core commands ignore the
-// library position that CallLibraryCommand passes through. A unit method that
-// is not registered yet keeps its position with a null routine.
+// library position that CallLibraryCommand passes through.
 struct CommandSlot {
   const char* name;  // "FindText"
   runtime::LibraryCommand routine;

@@ -1,6 +1,6 @@
 // The libraries' command tables: every command the application calls sits at
-// its position under its name and runs through the library calling service;
-// unit methods not registered yet hold null slots.
+// its position under its name, has its routine, and runs through the library
+// calling service.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,7 +21,10 @@ TEST(CommandTables, EveryLibraryRecordHoldsItsTable) {
   for (int library = 0; library < 4; ++library) {
     std::span<const CommandSlot> slots = CommandSlots(library);
     ASSERT_EQ(records[library]->commandCount, static_cast<int32_t>(slots.size())) << library;
-    for (size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(records[library]->commands[i], slots[i].routine);
+    for (size_t i = 0; i < slots.size(); ++i) {
+      EXPECT_EQ(records[library]->commands[i], slots[i].routine);
+      EXPECT_NE(slots[i].routine, nullptr) << slots[i].name;
+    }
   }
   EXPECT_TRUE(CommandSlots(4).empty());
   EXPECT_EQ(CommandRoutines(-1), nullptr);
@@ -30,20 +33,14 @@ TEST(CommandTables, EveryLibraryRecordHoldsItsTable) {
     int library;
     const char* name;
     int position;
-    bool registered;
   } cases[] = {
-      {0, "IntegerDivide", 0, true},     {0, "Absolute", 2, true},         {0, "TextLength", 5, true},
-      {0, "TextRight", 6, true},         {0, "FindText", 7, true},         {0, "FindTextReverse", 8, true},
-      {0, "IniSectionNames", 17, true},  {0, "GetWindowHandle", 18, false}, {0, "ComboInsertItem", 25, false},
-      {0, "OpenDatabase", 26, true},     {0, "WriteField", 32, true},      {1, "ListFindItem", 6, false},
-      {2, "HotKeyRegister", 0, false},   {3, "OpenAddress", 0, true},      {0, "OpenAddress", -1, false},
+      {0, "IntegerDivide", 0},    {0, "Absolute", 2},         {0, "TextLength", 5},
+      {0, "TextRight", 6},        {0, "FindText", 7},         {0, "FindTextReverse", 8},
+      {0, "IniSectionNames", 17}, {0, "GetWindowHandle", 18}, {0, "ComboInsertItem", 25},
+      {0, "OpenDatabase", 26},    {0, "WriteField", 32},      {1, "ListFindItem", 6},
+      {2, "HotKeyRegister", 0},   {3, "OpenAddress", 0},      {0, "OpenAddress", -1},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(CommandPosition(c.library, c.name), c.position) << c.name;
-    if (c.position >= 0) {
-      EXPECT_EQ(CommandSlots(c.library)[c.position].routine != nullptr, c.registered) << c.name;
-    }
-  }
+  for (const Case& c : cases) EXPECT_EQ(CommandPosition(c.library, c.name), c.position) << c.name;
 }
 
 std::string TakeText(const ValueRecord& r) {

@@ -1,4 +1,7 @@
 // CommonDlg (0x1001F): a hidden window that shows the platform's open and save dialogs.
+#include <algorithm>
+#include <cstdint>
+
 #include "window/units.h"
 #include "window/runtime_state.h"
 #include "window/unit_type_numbers.h"
@@ -40,12 +43,17 @@ bool CommonDlg::Open() {
   request.title = Bytes(prop::DialogTitle);
   request.fileName = Bytes(prop::DialogFileName);
   request.filter = DialogFilter(Bytes(prop::DialogFilter));
-  int32_t index = Int(prop::DialogFilterIndex);
-  request.filterIndex = index < 0 ? 1 : index;
+  // The unit counts filter entries from 0, the dialog from 1; 0 when there is no filter.
+  int64_t index = Int(prop::DialogFilterIndex);
+  if (request.filter.empty()) request.filterIndex = 0;
+  else request.filterIndex = index < 0 ? 1 : static_cast<int32_t>(std::min<int64_t>(index + 1, INT32_MAX));
   request.initialDirectory = Bytes(prop::DialogInitialDir);
   request.defaultExtension = Bytes(prop::DialogDefaultExt);
   request.flags = OfnHideReadOnly;
-  bool save = Word(prop::DialogKind) == 1;
+  // Kinds 2 (font) and 3 (help) have no dialog here.
+  uint32_t kind = Word(prop::DialogKind);
+  if (kind > 1) return false;
+  bool save = kind == 1;
   if (save) request.flags |= OfnOverwritePrompt;
   else request.flags |= OfnFileMustExist | OfnPathMustExist;
   bool confirmed = save ? GetSaveFileName(&request) : GetOpenFileName(&request);

@@ -33,14 +33,22 @@ uint32_t AlignmentFormat(uint32_t alignment) {
   }
 }
 
+// A label draws its caption from the top; a transparent label (centred) puts
+// the lines in the middle of its height, so a label placed partly above its
+// parent, as the main window's description over the picture is, stays readable.
 void PaintCaption(Hwnd hwnd, const std::string& caption, const Font& font, ColorRef text, bool fill, ColorRef back,
-                  uint32_t format) {
+                  uint32_t format, bool centred = false) {
   Rect invalid;
   PaintContext* context = BeginPaint(hwnd, &invalid);
   if (!context) return;
   Rect client;
   GetClientRect(hwnd, &client);
   if (fill) FillRect(context, client, back);
+  if (centred && !caption.empty()) {
+    Rect lines = client;
+    const int32_t height = DrawText(nullptr, caption.c_str(), &lines, format | DtCalcRect, font, text);
+    if (height < client.Height()) client.top += (client.Height() - height) / 2;
+  }
   if (!caption.empty()) DrawText(context, caption.c_str(), &client, format, font, text);
   EndPaint(hwnd, context);
 }
@@ -109,7 +117,7 @@ bool TransLabel::OnMessage(uint32_t message, uintptr_t, intptr_t, intptr_t* resu
   if (message != WmPaint) return false;
   PaintCaption(hwnd(), Bytes(prop::TransCaption), ResolveFont(Bytes(prop::TransFont)),
                ResolveColour(Word(prop::TransTextColour)), false, 0,
-               AlignmentFormat(Word(prop::TransAlignment)) | DtWordBreak | DtNoPrefix);
+               AlignmentFormat(Word(prop::TransAlignment)) | DtWordBreak | DtNoPrefix, true);
   *result = 0;
   return true;
 }

@@ -24,7 +24,7 @@ struct HotKey {
   int32_t id;
   uint32_t modifiers;
   uint32_t virtualKey;
-  KeyCode code;
+  KeyCode code;  // 0 for a registration that the test hook accepted: nothing is grabbed
   unsigned int mask;
 };
 
@@ -32,6 +32,7 @@ Display* display = nullptr;
 QSocketNotifier* notifier = nullptr;
 std::vector<HotKey> hotKeys;
 bool grabFailed = false;
+HotKeyHook hotKeyHook = nullptr;
 
 // Num Lock is Mod2 on every common X server layout.
 constexpr unsigned int kLockMasks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
@@ -102,7 +103,7 @@ void ReadEvents() {
     if (event.type != KeyPress) continue;
     unsigned int state = event.xkey.state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask);
     for (const HotKey& key : hotKeys) {
-      if (key.code == event.xkey.keycode && key.mask == state) {
+      if (key.code != 0 && key.code == event.xkey.keycode && key.mask == state) {
         PostMessage(key.hwnd, WmHotKey, static_cast<uintptr_t>(key.id),
                     MakeLParam(static_cast<int32_t>(key.modifiers), static_cast<int32_t>(key.virtualKey)));
       }
@@ -133,6 +134,11 @@ bool RegisterHotKey(Hwnd hwnd, int32_t id, uint32_t modifiers, uint32_t virtualK
   for (const HotKey& key : hotKeys) {
     if (key.hwnd == hwnd && key.id == id) return false;
   }
+  if (hotKeyHook) {
+    if (!hotKeyHook(hwnd, id, modifiers, virtualKey)) return false;
+    hotKeys.push_back(HotKey{hwnd, id, modifiers, virtualKey, 0, 0});
+    return true;
+  }
   if (!EnsureDisplay()) return false;
   KeySym sym = KeySymFor(virtualKey);
   if (sym == NoSymbol) return false;
@@ -162,7 +168,7 @@ bool UnregisterHotKey(Hwnd hwnd, int32_t id) {
   for (auto it = hotKeys.begin(); it != hotKeys.end();) {
     // Id -1 releases every hotkey of the window (used when the window is destroyed).
     if (it->hwnd == hwnd && (it->id == id || id == -1)) {
-      if (display) Ungrab(*it);
+      if (display && it->code != 0) Ungrab(*it);
       it = hotKeys.erase(it);
       found = true;
     } else {
@@ -172,5 +178,7 @@ bool UnregisterHotKey(Hwnd hwnd, int32_t id) {
   if (found && display) XFlush(display);
   return found;
 }
+
+void SetHotKeyHook(HotKeyHook hook) { hotKeyHook = hook; }
 
 }  // namespace platform

@@ -18,5 +18,10 @@ inline constexpr uint32_t ModWin = 0x0008;
 // grabbed (another program holds it) or the id is already registered.
 bool RegisterHotKey(Hwnd hwnd, int32_t id, uint32_t modifiers, uint32_t virtualKey);
 bool UnregisterHotKey(Hwnd hwnd, int32_t id);
+// For in-process tests: the hook answers each registration instead of the
+// desktop (true accepts; the id is then registered but no key is grabbed, and
+// the test queues WmHotKey itself). Null gives the desktop back.
+using HotKeyHook = bool (*)(Hwnd hwnd, int32_t id, uint32_t modifiers, uint32_t virtualKey);
+void SetHotKeyHook(HotKeyHook hook);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <cmath>
@@ -24,11 +25,16 @@ namespace {
 std::vector<PaintContext*> painting;  // contexts of the windows being painted, innermost last
 QString cjkFamily;
 
-// The face of the CJK font that stands in for the Windows Chinese faces.
+// The face of the CJK font that stands in for the Windows Chinese faces. The
+// window layouts were made for a face whose Chinese characters are 12 pixels
+// wide at 9 points and whose Latin letters, digits and spaces are half that, so
+// the padded label texts ("共    页      张图") leave gaps exactly where the
+// numbers go: WenQuanYi Zen Hei Mono measures so; the others are fallbacks.
 QString CjkFamily() {
   if (!cjkFamily.isEmpty()) return cjkFamily;
   const QStringList families = QFontDatabase::families();
-  for (const char* candidate : {"WenQuanYi Zen Hei", "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Droid Sans Fallback"}) {
+  for (const char* candidate : {"WenQuanYi Zen Hei Mono", "WenQuanYi Zen Hei", "WenQuanYi Micro Hei",
+                                "Noto Sans Mono CJK SC", "Noto Sans CJK SC", "Droid Sans Fallback"}) {
     if (families.contains(QLatin1String(candidate))) {
       cjkFamily = QLatin1String(candidate);
       return cjkFamily;
@@ -108,6 +114,44 @@ int QtAlignment(uint32_t format) {
 }
 
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// "&&" stands for "&"; any other "&" only marks the next character.
+QString WithoutPrefixes(const QString& text) {
+  QString plain;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    plain += text[i];
+  }
+  return plain;
+}
+
+// A word-broken text is laid out in lines one character cell apart (the pixel
+// size: 12 pixels at 9 points), not at the face's own line spacing, because
+// the window layouts stack lines in labels by the cell height. Returns the
+// height of the lines and the width of the widest.
+QSize LayOutLines(QTextLayout& layout, const QFont& font, int width, uint32_t format) {
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setAlignment(format & DtCenter ? Qt::AlignHCenter : format & DtRight ? Qt::AlignRight : Qt::AlignLeft);
+  if (format & DtExpandTabs) option.setTabStopDistance(8 * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
+  layout.setFont(font);
+  layout.setTextOption(option);
+  QFontMetricsF metrics(font);
+  const int cell = font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(std::lround(metrics.height()));
+  // The baseline divides the cell as the face's ascent and descent divide its height.
+  const double baseline = std::round(cell * metrics.ascent() / (metrics.ascent() + metrics.descent()));
+  int top = 0;
+  double widest = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(std::max(1, width));
+    line.setPosition(QPointF(0, top + baseline - line.ascent()));
+    widest = std::max(widest, line.naturalTextWidth());
+    top += cell;
+  }
+  layout.endLayout();
+  return QSize(static_cast<int>(std::ceil(widest)), top);
+}
 
 }  // namespace
 
@@ -260,6 +304,23 @@ int32_t DrawText(PaintContext* context, const char* text, Rect* rect, uint32_t f
   QFontMetrics metrics(qfont);
   int flags = QtAlignment(format);
   QRect area = ToQRect(*rect);
+  if ((format & DtWordBreak) && !(format & DtSingleLine) && font.angle % 3600 == 0) {
+    QTextLayout layout(format & DtNoPrefix ? s : WithoutPrefixes(s));
+    QSize size = LayOutLines(layout, qfont, area.width(), format);
+    if (format & DtCalcRect) {
+      rect->right = rect->left + size.width();
+      rect->bottom = rect->top + size.height();
+      return size.height();
+    }
+    if (!context || !context->painter) return 0;
+    QPainter& p = *context->painter;
+    p.save();
+    if (!(format & DtNoClip)) p.setClipRect(area, Qt::IntersectClip);
+    p.setPen(ToQColor(color));
+    layout.draw(&p, area.topLeft());
+    p.restore();
+    return size.height();
+  }
   if (format & DtCalcRect) {
     QRect bounds = (format & DtWordBreak) && !(format & DtSingleLine)
                        ? metrics.boundingRect(QRect(area.left(), area.top(), std::max(1, area.width()), 100000),

@@ -23,7 +23,9 @@ void InvalidateRect(Hwnd hwnd, const Rect* rect = nullptr);
 void UpdateWindow(Hwnd hwnd);
 
 // A font as the windows describe it. An empty face or "宋体" (in GBK) maps to
-// the CJK face of the desktop (WenQuanYi Zen Hei when it is installed).
+// the CJK face of the desktop: WenQuanYi Zen Hei Mono when it is installed,
+// whose Chinese characters are twice as wide as its Latin ones (12 and 6
+// pixels at 9 points), as the window layouts expect.
 struct Font {
   std::string face;        // GBK
   int32_t pointSize = 9;   // a size in points; 0 takes the default

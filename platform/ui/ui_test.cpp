@@ -167,6 +167,45 @@ TEST_F(WindowTest, ChineseCharactersTravelAsGbkDoubleBytes) {
   EXPECT_EQ(GetWindowText(edit), "中a文");
 }
 
+// The window layouts leave gaps of spaces in label texts for numbers drawn by
+// other labels on top; they line up only when a Chinese character is exactly
+// two Latin characters wide: 12 and 6 pixels in 9-point 宋体.
+TEST_F(WindowTest, DefaultFontIsTwelvePixelsForChineseAndSixForLatin) {
+  const struct {
+    const char* text;
+    int32_t width;
+  } cases[] = {
+      {"共", 12}, {"2", 6}, {" ", 6}, {"W", 6}, {"i", 6},
+      {"共    页      张图", 4 * 12 + 10 * 6},  // 标签15: the numbers at 16 and 54
+      {"第    页", 2 * 12 + 4 * 6},             // 标签7, 48 wide: the page number at 16
+  };
+  for (const auto& c : cases) EXPECT_EQ(MeasureText(c.text, DefaultFont()).width, c.width) << c.text;
+}
+
+// Word-broken lines stack one cell (12 pixels) apart, as four lines fill a
+// 48-pixel label; Chinese breaks between any two characters; "&" marks a prefix.
+TEST_F(WindowTest, WordBrokenTextStacksLinesOneCellApart) {
+  const struct {
+    const char* text;
+    uint32_t format;
+    int32_t width;
+    int32_t expectedHeight;
+    int32_t expectedWidth;
+  } cases[] = {
+      {"一二三四五六七八九十", DtWordBreak, 60, 24, 60},
+      {"一二三四五六七八九十一", DtWordBreak, 60, 36, 60},
+      {"ab", DtWordBreak, 100, 12, 12},
+      {"&&a&b", DtWordBreak, 100, 12, 18},
+      {"&&a&b", DtWordBreak | DtNoPrefix, 100, 12, 30},
+  };
+  for (const auto& c : cases) {
+    Rect rect{0, 0, c.width, 1};
+    EXPECT_EQ(DrawText(nullptr, c.text, &rect, c.format | DtCalcRect, DefaultFont(), 0), c.expectedHeight) << c.text;
+    EXPECT_EQ(rect.Height(), c.expectedHeight) << c.text;
+    EXPECT_EQ(rect.Width(), c.expectedWidth) << c.text;
+  }
+}
+
 // A subclass that swallows digits and passes everything else to the edit.
 WndProc editProc = nullptr;
 intptr_t NoDigits(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
