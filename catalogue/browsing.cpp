@@ -25,12 +25,15 @@ const UnitRef CurrentNumber = MainUnit(透明标签1);
 // decode the same file a second time for the same picture; ShowListRow skips
 // that second load while the step runs.
 std::string stepLoadedFile;
+bool rowPicturesSkipped = false;
 
 // Reads record `number` and shows its picture and overlay texts (the
 // current-number label, both file-name labels, description and category).
 void ShowRecord(int32_t number, bool bothFileNameLabels) {
   ShownRecord record = ReadShownRecord(number);
-  if (stepLoadedFile.empty() || stepLoadedFile != record.fileName) LoadPicture(record.fileName);
+  if (!rowPicturesSkipped && (stepLoadedFile.empty() || stepLoadedFile != record.fileName)) {
+    LoadPicture(record.fileName);
+  }
   SetTextPropertyNumber(CurrentNumber, number);
   if (bothFileNameLabels) SetTextProperty(MainUnit(透明标签2), record.fileName);
   SetTextProperty(MainUnit(透明标签3), record.fileName);
@@ -56,6 +59,9 @@ void StepTo(int32_t number) {
 void EmptyBox(uint32_t unit) { SetTextProperty(MainUnit(unit), ""); }
 
 }  // namespace
+
+RowPicturesSkipped::RowPicturesSkipped() { rowPicturesSkipped = true; }
+RowPicturesSkipped::~RowPicturesSkipped() { rowPicturesSkipped = false; }
 
 void LoadPicture(const std::string& fileName) {
   void* bytes = ReadFileBytes(RunDirectory() + "\\data\\" + fileName);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "catalogue/catalogue_test_support.h"
 #include "catalogue/handlers.h"
 #include "catalogue/main_window.h"
+#include "catalogue/settings.h"
 #include "catalogue/unit_access.h"
 #include "database/database.h"
 #include "database/database_commands.h"
@@ -20,6 +22,7 @@
 #include "platform/test_directory.h"
 #include "platform/ui/ui_queue.h"
 #include "runtime/runtime.h"
+#include "window/hotkey_command.h"
 #include "window/unit_type_numbers.h"
 #include "window/window.h"
 
@@ -229,6 +232,32 @@ TEST_F(CatalogueTest, UnopenableDatabaseOpensAnEmptyWindowThatNoClickEnds) {
     EXPECT_TRUE(window::IsWindowLoaded(MainWindowId));
     TearDown();
   }
+}
+
+// The hotkey setting decides the registration: none when it is off, else its key.
+TEST_F(CatalogueTest, StartUpRegistersTheHotkeyOfTheSettingOrNone) {
+  platform::testing::TestDirectory config;
+  setenv("XDG_CONFIG_HOME", config.Native().c_str(), 1);
+  std::filesystem::create_directories(config.Native() + "/tavric");
+  struct Case {
+    const char* setting;
+    int registrations;
+  } cases[] = {{"[hotkey]\nkey = off\n", 0}, {"[hotkey]\nkey = Control+F5\n", 1}, {"", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    SetUp();
+    std::ofstream(config.Native() + "/tavric/tavric.ini") << c.setting;
+    std::vector<std::string> problems;
+    LoadSettings(false, &problems);
+    EXPECT_TRUE(problems.empty());
+    MakeRecords(2);
+    const int before = window::HotKeys().issued;
+    Start();
+    EXPECT_EQ(window::HotKeys().issued - before, c.registrations);
+    TearDown();
+  }
+  // The rest of the tests run with the defaults (the last case's empty file).
+  unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(CatalogueTest, PagesStepWithinTheirBounds) {

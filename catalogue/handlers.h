@@ -32,6 +32,15 @@ void JumpToTypedItem();  // 按钮20: the item number typed in 编辑框8
 void ShowNextPicture();
 void ShowPreviousPicture();
 void ShowListRow();
+// While one of these lives, ShowListRow fills the overlay but leaves the
+// picture box alone: start-up makes row 0 current and then shows 001.jpg in
+// place of record 1's picture, which would be read and decoded for nothing.
+struct RowPicturesSkipped {
+  RowPicturesSkipped();
+  ~RowPicturesSkipped();
+  RowPicturesSkipped(const RowPicturesSkipped&) = delete;
+  RowPicturesSkipped& operator=(const RowPicturesSkipped&) = delete;
+};
 // Program directory + "\data\" + `fileName`, read whole and given to 图片框1.
 void LoadPicture(const std::string& fileName);
 

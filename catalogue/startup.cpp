@@ -11,6 +11,7 @@
 #include "catalogue/handlers.h"
 #include "catalogue/record_access.h"
 #include "catalogue/search_filter.h"
+#include "catalogue/settings.h"
 #include "catalogue/unit_access.h"
 #include "database/error_codes.h"
 #include "runtime/commands.h"
@@ -24,7 +25,6 @@ using namespace catalogue::unit;
 
 constexpr const char* DatabaseName = "data.kdb";
 constexpr int32_t SweepPeriod = 10;  // milliseconds
-constexpr int32_t HotKeyDown = 40;   // the Down arrow, without modifier keys
 constexpr int32_t MbWarningOk = 48;
 
 constexpr const char* PictureLimitMessage =
@@ -91,15 +91,23 @@ void StartUp() {
   }
 
   // Raises the list's current-row event at once: the overlay shows record 1.
-  SetListCurrentRow(list, 0);
+  // Its picture is left unread, since 001.jpg takes its place straight away.
+  {
+    RowPicturesSkipped skipped;
+    SetListCurrentRow(list, 0);
+  }
 
   // The first picture replaces the one of record 1; the overlay keeps its texts.
   LoadPicture("001.jpg");
 
   app.searchFilter->Bind(MainUnit(编辑框1), list, 1, app.descriptionList, app.numberList);
   SetIntegerProperty(MainUnit(时钟1), window::prop::TimerPeriod, SweepPeriod);
-  RegisterHotKey(WindowHandleOf(MainUnit(MainWindowOwnUnit), window::TypeWindow),
-                 WindowHandleOf(MainUnit(标签9), window::TypeLabel), 0, HotKeyDown);
+  // The hotkey setting may choose another key, or none at all.
+  const HotkeySetting hotkey = HotkeyChoice();
+  if (hotkey.on) {
+    RegisterHotKey(WindowHandleOf(MainUnit(MainWindowOwnUnit), window::TypeWindow),
+                   WindowHandleOf(MainUnit(标签9), window::TypeLabel), hotkey.modifierCode, hotkey.virtualKey);
+  }
   LoadCategories();
 }
 

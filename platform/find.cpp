@@ -2,11 +2,13 @@
 #include "platform/find.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/gbk.h"
@@ -85,7 +87,12 @@ std::unique_ptr<DirectorySearch> DirectorySearch::Start(const std::string& patte
   std::string nativeFolder = ExistingNativePath(folder);
   DIR* dir = opendir(nativeFolder.c_str());
   if (!dir) return nullptr;
+  // When the folder is spelled on disk as it was asked, a name whose GBK form
+  // converts back to exactly its bytes on disk opens this entry again without
+  // asking the file system; any other name takes the full path lookup below.
+  const bool folderAsAsked = NativePath(folder) == nativeFolder;
   std::unique_ptr<DirectorySearch> search(new DirectorySearch);
+  std::vector<std::string> sortKeys;
   while (dirent* d = readdir(dir)) {
     std::string native = d->d_name;
     if ((native == "." || native == "..") && folder == "/") continue;
@@ -94,13 +101,20 @@ std::unique_ptr<DirectorySearch> DirectorySearch::Start(const std::string& patte
     // A name is found only if, joined to the folder, it opens this entry again:
     // a "\" in it would become a separator (and could lead out of the folder),
     // and a character GBK cannot hold would have become "?".
-    const std::string asked = folder == "/" ? "/" + entry.name : folder + "/" + entry.name;
-    const std::string found = nativeFolder == "/" ? "/" + native : nativeFolder + "/" + native;
-    if (ExistingNativePath(asked) != found) continue;
+    const bool plainName =
+        folderAsAsked && entry.name.find('\\') == std::string::npos && GbkToUtf8(entry.name) == native;
+    if (!plainName) {
+      const std::string asked = folder == "/" ? "/" + entry.name : folder + "/" + entry.name;
+      const std::string found = nativeFolder == "/" ? "/" + native : nativeFolder + "/" + native;
+      if (ExistingNativePath(asked) != found) continue;
+    }
     if (!WildcardMatch(filePattern, entry.name)) continue;
+    // Looked up relative to the open folder: one step, not the whole path again.
     struct stat st;
-    const std::string& path = found;
-    if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) continue;
+    if (fstatat(dirfd(dir), native.c_str(), &st, 0) != 0 &&
+        fstatat(dirfd(dir), native.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      continue;
+    }
     if (S_ISDIR(st.st_mode)) {
       entry.attributes |= AttributeDirectory;
     } else {
@@ -108,13 +122,19 @@ std::unique_ptr<DirectorySearch> DirectorySearch::Start(const std::string& patte
     }
     if (!(st.st_mode & S_IWUSR)) entry.attributes |= AttributeReadOnly;
     if (native[0] == '.' && native != "." && native != "..") entry.attributes |= AttributeHidden;
+    sortKeys.push_back(Upper(entry.name));
     search->entries_.push_back(std::move(entry));
   }
   closedir(dir);
   if (search->entries_.empty()) return nullptr;
-  std::sort(search->entries_.begin(), search->entries_.end(), [](const FoundEntry& a, const FoundEntry& b) {
-    return Upper(a.name) < Upper(b.name);
-  });
+  // Sorted by the upper-case names, each made once.
+  std::vector<size_t> order(search->entries_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sortKeys[a] < sortKeys[b]; });
+  std::vector<FoundEntry> sorted;
+  sorted.reserve(order.size());
+  for (size_t i : order) sorted.push_back(std::move(search->entries_[i]));
+  search->entries_ = std::move(sorted);
   return search;
 }
 

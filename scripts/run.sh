@@ -4,12 +4,9 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 BUILD_TYPE=Release "$top/scripts/build.sh" "$top/build"
-if [[ ! -x "$top/build/bin/tavric" ]]; then
-  echo "Tavric is built (tools in build/bin), but the catalogue application itself does not exist yet: nothing to open."
-  exit 0
-fi
 demo=$top/build/demo
 "$top/scripts/make-demo.sh" "$top/build" "$demo"
-echo "Opening the main window. Its units are all there; the catalogue's own handlers (browsing,"
-echo "search, import, categories) are not written yet, so the window does not act on the demo data."
+echo "Opening the demo catalogue ($demo): type in the search box at the top left (猫, 开心),"
+echo "page with 上一页 / 下一页 / 跳转到, step with 上一张 / 下一张, a click on the picture or the"
+echo "arrow keys. Its settings file is ~/.config/tavric/tavric.ini."
 exec "$demo/tavric"

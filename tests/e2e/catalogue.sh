@@ -65,7 +65,9 @@ colour() { printf '#%02x%02x%02x' $(( ($1 * 53 + 40) % 256 )) $(( ($1 * 97 + 20)
 
 start() {  # start DIR: runs tavric there and waits for its window
   dir=$1
-  (cd "$dir" && exec ./tavric > out.txt 2> err.txt) &
+  # A home of its own for the settings file; the folder is named on the command line.
+  mkdir -p "$dir/home"
+  (cd "$dir" && HOME="$dir/home" XDG_CONFIG_HOME= XDG_DATA_HOME= exec ./tavric "$dir" > out.txt 2> err.txt) &
   pid=$!
   wid=
   for i in $(seq 1 600); do
