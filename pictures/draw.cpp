@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "pictures/pixel_block.h"
 #include "pictures/pictures.h"
@@ -92,6 +93,66 @@ void DrawPicture(platform::Bitmap& target, const PreparedPicture& picture, int x
     platform::DrawIcon(target, *picture.icon, x, y, width, height);
   else if (picture.bitmap)
     target.StretchFrom(*picture.bitmap, x, y, width, height, mode);
+}
+
+namespace {
+
+// DrawShrunk's work, with sums of type Sum for the picture rows of one target row.
+template <typename Sum>
+void AverageInto(platform::Bitmap& target, const DecodedPicture& picture, int x, int y, int width, int height) {
+  const int pw = picture.width, ph = picture.height;
+  // Target column i averages picture columns [columns[i], columns[i + 1]), and
+  // target row j picture rows [j * ph / height, (j + 1) * ph / height).
+  std::vector<int> columns(static_cast<size_t>(width) + 1);
+  for (int i = 0; i <= width; ++i) columns[i] = static_cast<int>(int64_t{i} * pw / width);
+  // Averages are taken by multiplying with reciprocals: a division per pixel
+  // would cost more than the sums.
+  std::vector<double> columnShare(static_cast<size_t>(width));
+  for (int i = 0; i < width; ++i) columnShare[i] = 1.0 / (columns[i + 1] - columns[i]);
+  const size_t stride = size_t(pw) * 3;
+  // The picture rows of one target row are first added up byte by byte (a
+  // straight loop the compiler vectorises), then each target pixel sums its
+  // few columns of that.
+  std::vector<Sum> rowSums(stride);
+  const int from = std::max(0, -x), to = std::min(width, target.Width() - x);
+  for (int row = std::max(0, -y); row < std::min(height, target.Height() - y); ++row) {
+    const int first = static_cast<int>(int64_t{row} * ph / height);
+    const int last = static_cast<int>(int64_t{row + 1} * ph / height);
+    Sum* sum = rowSums.data();
+    for (int sy = first; sy < last; ++sy) {
+      // Rows are stored from the bottom up.
+      const uint8_t* src = picture.pixels.data() + size_t(ph - 1 - sy) * stride;
+      if (sy == first) {
+        for (size_t k = 0; k < stride; ++k) sum[k] = src[k];
+      } else {
+        for (size_t k = 0; k < stride; ++k) sum[k] = static_cast<Sum>(sum[k] + src[k]);
+      }
+    }
+    platform::Pixel* dst = target.Row(y + row);
+    const double rowShare = 1.0 / (last - first);
+    for (int i = from; i < to; ++i) {
+      uint64_t b = 0, g = 0, r = 0;
+      for (const Sum *p = sum + size_t(columns[i]) * 3, *end = sum + size_t(columns[i + 1]) * 3; p < end; p += 3)
+        b += p[0], g += p[1], r += p[2];
+      const double share = rowShare * columnShare[i];
+      auto average = [share](uint64_t total) { return static_cast<uint8_t>(double(total) * share + 0.5); };
+      dst[x + i] = platform::MakePixel(average(r), average(g), average(b));
+    }
+  }
+}
+
+}  // namespace
+
+bool DrawShrunk(platform::Bitmap& target, const DecodedPicture& picture, int x, int y, int width, int height) {
+  const int pw = picture.width, ph = picture.height;
+  if ((picture.kind != Jpeg && picture.kind != Bmp) || !PictureSizeAllowed(pw, ph) || width <= 0 || height <= 0 ||
+      width > pw || height > ph || picture.pixels.size() < size_t(pw) * size_t(ph) * 3)
+    return false;
+  // 16-bit sums hold up to 257 rows of bytes; only a shrink beyond that needs wider ones.
+  const int64_t rowsPerTargetRow = (int64_t{ph} + height - 1) / height;
+  if (rowsPerTargetRow * 255 <= 0xFFFF) AverageInto<uint16_t>(target, picture, x, y, width, height);
+  else AverageInto<uint32_t>(target, picture, x, y, width, height);
+  return true;
 }
 
 std::unique_ptr<platform::Bitmap> PictureToBitmap(const uint8_t* bytes, size_t length) {

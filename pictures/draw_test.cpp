@@ -166,6 +166,36 @@ TEST(DrawPicture, OwnSizeOrStretchedWithEitherFilter) {
   EXPECT_EQ(At(*canvas, 2, 0), (Rgb{0, 255, 255}));  // masked: blue XOR green
 }
 
+TEST(DrawShrunk, AveragesTheAreaOfEachTargetPixelFromTheUprightPicture) {
+  // 5 x 3: target column 0 takes picture columns 0-1, column 1 takes 2-4; the
+  // top row is red 30, the rows below red 90 and 120; green grows with x.
+  std::vector<uint32_t> values;
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x)
+      values.push_back(uint32_t(y == 0 ? 30 : y == 1 ? 90 : 120) << 16 | uint32_t(x * 10) << 8);
+  const Bytes file = testing::BuildBmp(5, 3, 24, values);
+  auto decoded = DecodePicture(file.data(), file.size());
+  ASSERT_NE(decoded, nullptr);
+  constexpr platform::ColorRef Blue = MakeColorRef(0, 0, 255);
+  auto target = platform::Bitmap::Create(4, 3, Blue);
+  // 2 x 2 at (1, 1): target row 0 averages picture row 0, target row 1 rows 1-2.
+  ASSERT_TRUE(DrawShrunk(*target, *decoded, 1, 1, 2, 2));
+  EXPECT_EQ(At(*target, 1, 1), (Rgb{30, 5, 0}));
+  EXPECT_EQ(At(*target, 2, 1), (Rgb{30, 30, 0}));
+  EXPECT_EQ(At(*target, 1, 2), (Rgb{105, 5, 0}));
+  EXPECT_EQ(At(*target, 2, 2), (Rgb{105, 30, 0}));
+  EXPECT_EQ(At(*target, 0, 1), (Rgb{0, 0, 255}));  // outside the rectangle untouched
+  EXPECT_EQ(At(*target, 3, 2), (Rgb{0, 0, 255}));
+  // Clipped at the target's edges.
+  ASSERT_TRUE(DrawShrunk(*target, *decoded, 3, -1, 2, 2));
+  EXPECT_EQ(At(*target, 3, 0), (Rgb{105, 5, 0}));
+  // Enlarging, and kinds other than JPEG and BMP pixels, are left to the prepared bitmap.
+  EXPECT_FALSE(DrawShrunk(*target, *decoded, 0, 0, 6, 2));
+  EXPECT_FALSE(DrawShrunk(*target, *decoded, 0, 0, 2, 4));
+  const Bytes png = testing::EncodePng(2, 2, std::vector<uint8_t>(16, 255));
+  EXPECT_FALSE(DrawShrunk(*target, *DecodePicture(png.data(), png.size()), 0, 0, 1, 1));
+}
+
 TEST(PictureToBitmap, DrawsOverWhite) {
   const Bytes png = testing::EncodePng(1, 1, {0, 0, 0, 0});
   auto bitmap = PictureToBitmap(png.data(), png.size());

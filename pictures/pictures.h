@@ -102,6 +102,12 @@ platform::StretchMode DisplayStretchMode();
 // Draws at (x, y) of the target; a width or height of -1 keeps the picture's own.
 void DrawPicture(platform::Bitmap& target, const PreparedPicture& picture, int x, int y, int width, int height,
                  platform::StretchMode mode);
+// Draws a JPEG or BMP picture (kinds 1 and 2) shrunk into (x, y, width, height)
+// of the target straight from its pixel block, each target pixel the average of
+// the picture's pixels that fall on it: what the halftone stretch of its
+// prepared bitmap shows, without making that bitmap. False, with nothing drawn,
+// for other kinds and for a rectangle larger than the picture on either side.
+bool DrawShrunk(platform::Bitmap& target, const DecodedPicture& picture, int x, int y, int width, int height);
 // The picture of the bytes drawn over white at its own size; null for no picture.
 std::unique_ptr<platform::Bitmap> PictureToBitmap(const uint8_t* bytes, size_t length);
 

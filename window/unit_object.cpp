@@ -30,6 +30,7 @@ void UnitObject::Attach(platform::Hwnd hwnd) {
 
 void UnitObject::Detach() {
   if (!hwnd_) return;
+  OnDetach();
   State().units.erase(hwnd_);
   if (platform::IsWindow(hwnd_) && previous_) platform::SetWindowProc(hwnd_, previous_);
   hwnd_ = 0;

@@ -69,6 +69,8 @@ class UnitObject {
   void Rebuild();
   // Forgets the control without destroying it (the window is being destroyed).
   void Detach();
+  // Called first by Detach: whatever still works on the control stops here.
+  virtual void OnDetach() {}
 
   HandlerResult RaiseEvent(int32_t event, std::initializer_list<int32_t> args = {}, bool* ran = nullptr);
   bool Released() const { return released_; }

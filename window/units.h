@@ -1,10 +1,16 @@
 // The unit types behind the controls of a window (the window itself is in window_unit.h).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/ui/ui_messages.h"
 #include "window/unit_object.h"
+
+namespace pictures {
+struct DecodedPicture;
+class GifAnimation;
+}  // namespace pictures
 
 namespace window {
 
@@ -30,17 +36,32 @@ class EditBox : public UnitObject {
   bool writing_ = false;
 };
 
+// The picture box: keeps the bytes last assigned to its picture property and
+// the picture decoded from them, paints it in its display mode, and plays an
+// animated GIF on a worker thread while the animate flag is set.
 class PicBox : public UnitObject {
  public:
   PicBox(WindowRecord* window, uint32_t unitId);
+  ~PicBox() override;
   bool WriteOwn(int position, const RawProperty& value) override;
   bool OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result) override;
+  void OnDetach() override;
+
+  // The decoded picture shown (null for none; an animation marker while a GIF plays).
+  const pictures::DecodedPicture* Picture() const { return picture_.get(); }
+  // The animation's run state (0 when no animation is loaded or it never started).
+  int AnimationState() const;
 
  protected:
   platform::Hwnd CreateControl(const ControlPlace& place) override;
 
  private:
-  void ApplyBorder();
+  void LoadPicture();
+  void PaintPicture(platform::Bitmap& target);
+  void PaintAnimation(platform::Bitmap& target);
+
+  std::unique_ptr<pictures::DecodedPicture> picture_;
+  std::unique_ptr<pictures::GifAnimation> animation_;
 };
 
 class GroupBox : public UnitObject {

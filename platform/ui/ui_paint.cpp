@@ -1,11 +1,14 @@
 // Owner drawing: paint contexts, fonts, colours, text and bitmaps, and the
 // painting of registered-class windows (frame, background, WmPaint).
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QTextLayout>
 #include <QWidget>
 
@@ -225,6 +228,31 @@ void UpdateWindow(Hwnd hwnd) {
   Window* window = Find(hwnd);
   if (!window || !window->widget || !window->widget->isVisible()) return;
   window->widget->repaint();
+}
+
+void PostRepaint(Hwnd hwnd) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || !Alive(hwnd)) return;
+  // The call is queued to the application object, which lives on the
+  // user-interface thread; the window is looked up again there.
+  QMetaObject::invokeMethod(
+      app,
+      [hwnd]() {
+        Window* window = Find(hwnd);
+        if (window && window->widget) window->widget->update();
+      },
+      Qt::QueuedConnection);
+}
+
+std::unique_ptr<Bitmap> GrabClientArea(Hwnd hwnd) {
+  Window* window = Find(hwnd);
+  if (!window || !window->widget || !window->widget->isVisible()) return nullptr;
+  Rect client;
+  GetClientRect(hwnd, &client);
+  if (client.Width() <= 0 || client.Height() <= 0) return nullptr;
+  QPoint origin = ClientOrigin(*window);
+  QImage image = window->widget->grab(QRect(origin, QSize(client.Width(), client.Height()))).toImage();
+  return BitmapAccess::Wrap(std::move(image));
 }
 
 Font DefaultFont() {

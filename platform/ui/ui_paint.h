@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/bitmap.h"
@@ -21,6 +22,15 @@ void EndPaint(Hwnd hwnd, PaintContext* context);
 // events next run. UpdateWindow paints what is marked now.
 void InvalidateRect(Hwnd hwnd, const Rect* rect = nullptr);
 void UpdateWindow(Hwnd hwnd);
+// Asks the user-interface thread to repaint the whole window when its events
+// next run; safe from any thread. This is how a worker thread shows what it
+// drew into its own bitmap: it never paints a window itself. Nothing happens
+// when the window is gone by then.
+void PostRepaint(Hwnd hwnd);
+// The client area as the window paints it now (its procedure's WmEraseBkgnd and
+// WmPaint run), at the client size; null for a window that is gone, hidden or
+// has no client area. User-interface thread only.
+std::unique_ptr<Bitmap> GrabClientArea(Hwnd hwnd);
 
 // A font as the windows describe it. An empty face or "宋体" (in GBK) maps to
 // the CJK face of the desktop: WenQuanYi Zen Hei Mono when it is installed,

@@ -490,6 +490,49 @@ TEST_F(WindowTest, BitmapsAreStretchedOntoTheWindow) {
   EXPECT_EQ(QColor(image.pixel(35, 5)), QColor(0, 0, 255));
 }
 
+// Paints its client area in the colour kept in its user data; logs its messages.
+intptr_t ColourProc(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  Log().push_back(Seen{hwnd, message, wParam, lParam});
+  if (message == WmPaint) {
+    Rect client;
+    GetClientRect(hwnd, &client);
+    FillRect(BeginPaint(hwnd), client, static_cast<ColorRef>(GetWindowUserData(hwnd)));
+    return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(WindowTest, AnotherThreadAsksForARepaintAndTheClientAreaIsGrabbed) {
+  WindowClass cls;
+  cls.name = "ColourTest";
+  cls.procedure = ColourProc;
+  RegisterClass(cls);
+  Hwnd box = Child("ColourTest", "", WsBorder, 20, 20, 40, 30, 100);
+  SetWindowUserData(box, MakeColorRef(0, 128, 255));
+  Pump();
+  std::unique_ptr<Bitmap> grabbed = GrabClientArea(box);
+  ASSERT_NE(grabbed, nullptr);
+  EXPECT_EQ(grabbed->Width(), 38);  // the client area inside the one-pixel border
+  EXPECT_EQ(grabbed->Height(), 28);
+  EXPECT_EQ(grabbed->PixelAt(0, 0), MakeColorRef(0, 128, 255));
+  EXPECT_EQ(grabbed->PixelAt(37, 27), MakeColorRef(0, 128, 255));
+
+  Log().clear();
+  std::thread([box]() { PostRepaint(box); }).join();
+  EXPECT_TRUE(Messages(box, WmPaint).empty());  // nothing is painted on the posting thread
+  for (int i = 0; i < 50 && Messages(box, WmPaint).empty(); ++i) {
+    Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(Messages(box, WmPaint).empty());
+
+  // A window that is gone by the time the request arrives is left alone.
+  DestroyWindow(box);
+  std::thread([box]() { PostRepaint(box); }).join();
+  Pump();
+  EXPECT_EQ(GrabClientArea(box), nullptr);
+}
+
 // A cursor file: one 2 x 2 image at 24 bits, hot spot (1, 0); the AND mask
 // leaves the top-left pixel transparent.
 std::vector<uint8_t> CursorFile() {
