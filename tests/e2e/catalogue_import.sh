@@ -11,7 +11,7 @@ set -euo pipefail
 program=$1
 kdb=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 password=${TAVRIC_DB_PASSWORD:-Pel1Vo2Ka3Mirn4Tu}
 
 colour() { printf '#%02x%02x%02x' $(( ($1 * 53 + 40) % 256 )) $(( ($1 * 97 + 20) % 256 )) $(( ($1 * 151 + 90) % 256 )); }
@@ -59,7 +59,7 @@ start() {  # start DIR NAME [DIALOG ANSWERS]: runs tavric in DIR, its output in 
   wid=
   for i in $(seq 1 600); do
     kill -0 $pid 2>/dev/null || break
-    wid=$(xdotool search --pid $pid --name '^Tavric图片管理器 V4.O$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
+    wid=$(xdotool search --all --pid $pid --name '^Tavric图片管理器 V4.O$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
     sleep 0.1
   done
   sleep 1
@@ -71,7 +71,7 @@ finish() {  # finish PID WID: Escape, then the exit status
   wait $1
   status=$?
 }
-click() { xdotool windowactivate --sync "$wid" 2>/dev/null; xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.5; }
+click() { xdotool windowraise "$wid" 2>/dev/null; xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.5; }
 key() { xdotool key "$@"; sleep 0.4; }
 typed() { xdotool type --delay 60 "$1"; sleep 0.5; }
 shown() {  # the colour at the centre of the picture box
@@ -94,7 +94,7 @@ categories() { iconv -f GBK -t UTF-8 "$1/配置.ini" | grep -o '^\[.*\]' | tr -d
 # The import panel and the category panel, in window coordinates.
 browse() { click 563 433; }
 describe() { click 455 459; typed "$1"; }
-first_import_category() { click 396 484; key Down; key Return; }
+first_import_category() { click 396 484; key Home; key Return; }
 add() { click 623 451; }
 quick() {  # quick K: item K of 组合框2, from 常用图片 at the top
   click 348 26; key Home; local k; for k in $(seq 1 "$1"); do key Down; done; key Return; sleep 0.5
@@ -161,6 +161,8 @@ start "$two" "$work/two-a" "$(printf '%s\n%s' "$work/outside/new22.png" "$work/o
 pa=$pid; wa=$wid
 start "$two" "$work/two-b" "$(printf '%s\n%s' "$work/outside/new23.png" "$work/outside/new25.png")"
 pb=$pid; wb=$wid
+# Side by side, so that each one's clicks reach it.
+xdotool windowmove "$wa" 0 40; xdotool windowmove "$wb" 720 40; sleep 1
 check "two windows" yes "$([ -n "$wa" ] && [ -n "$wb" ] && [ "$wa" != "$wb" ] && echo yes || echo no)"
 for turn in a b a b; do
   if [ $turn = a ]; then pid=$pa; wid=$wa; else pid=$pb; wid=$wb; fi
@@ -178,5 +180,5 @@ check "two programs: database sound" 0 "$("$kdb" check "$two/data.kdb" -p "$pass
 echo "$fail" > "$work/fail.txt"
 DRIVE
 
-timeout 250 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/drive.sh" "$work" "$kdb" "$password"
+timeout 250 xvfb-run -a -s "-screen 0 1440x1024x24" bash "$work/drive.sh" "$work" "$kdb" "$password"
 exit "$(cat "$work/fail.txt" 2>/dev/null || echo 1)"
