@@ -192,7 +192,9 @@ void ShowPreviousPicture() {
 void ShowListRow() {
   const AppState& app = App();
   int32_t number = ToInteger(ListGetItemText(List, ListCurrentRow(List), 0).c_str());
-  if (number > TextCount(app.startupFiles)) return;
+  // Every record of the catalogue shows, those imported since start-up
+  // included: their pictures are in the picture folder.
+  if (number > app.recordCount) return;
   // A row without a number (a search row not yet swept) names no record.
   if (!app.databaseOpen || number < 1) return;
   ShowRecord(number, true);

@@ -411,7 +411,7 @@ TEST_F(CatalogueTest, EveryWayOfSteppingMovesAcrossPagesAndStopsAtBothEnds) {
   EXPECT_TRUE(ShownPicture().empty());
 }
 
-TEST_F(CatalogueTest, RowsBeyondTheStartUpFilesAndRowsWithoutNumberShowNothing) {
+TEST_F(CatalogueTest, RowsBeyondTheStartUpFilesShowAndRowsWithoutNumberShowNothing) {
   MakeRecords(12);
   // Only the first picture files were there at start-up.
   for (int n = 6; n <= 12; ++n) std::filesystem::remove(std::filesystem::path(Folder()) / "data" / (std::to_string(n) + ".bmp"));
@@ -422,14 +422,18 @@ TEST_F(CatalogueTest, RowsBeyondTheStartUpFilesAndRowsWithoutNumberShowNothing) 
   EXPECT_EQ(Text(透明标签1), "6");
   EXPECT_EQ(Text(透明标签4), Numbered(6));
   EXPECT_TRUE(ShownPicture().empty());
+  // Record 7 lies beyond the start-up file count (as a picture imported since
+  // start-up does): it shows all the same, here with its picture put back.
+  catalogue::testing::WriteFile(std::filesystem::path(Folder()) / "data" / "7.bmp",
+                                catalogue::testing::SolidBmp(catalogue::testing::PictureColour(7)));
   SetListCurrentRow(MainUnit(超级列表框1), 6);
   Pump();
-  EXPECT_EQ(Text(透明标签1), "6");
+  ExpectShowing(7);
   // A row not yet swept after a search has no number.
   Type(编辑框1, "图片12");
   SetListCurrentRow(MainUnit(超级列表框1), 0);
   Pump();
-  EXPECT_EQ(Text(透明标签1), "6");
+  EXPECT_EQ(Text(透明标签1), "7");
 }
 
 TEST_F(CatalogueTest, SearchMatchesIgnoringCaseButNeverOnATrailByte) {

@@ -1,10 +1,250 @@
-// The categories and common pictures. Not written yet: loading and saving do nothing.
+// The categories and common pictures.
 #include "catalogue/categories.h"
 
+#include <string>
+
+#include "catalogue/app_state.h"
+#include "catalogue/command_access.h"
+#include "catalogue/handlers.h"
+#include "catalogue/record_access.h"
+#include "catalogue/unit_access.h"
+#include "platform/file.h"
+#include "platform/gbk.h"
+#include "window/unit_type_numbers.h"
+
 namespace catalogue {
+namespace {
 
-void LoadCategories() {}
+using namespace catalogue::unit;
 
-void SaveCategories() {}
+constexpr const char* Attention = "注意：";
+constexpr const char* ItemKey = "项目文本";
+constexpr int32_t MbQuestionYesNo = 36, MbWarningOk = 48;
+constexpr int32_t AnswerYes = 5;
+
+const UnitRef QuickBox = MainUnit(组合框2);   // 常用图片 at 0, user category v at v
+const UnitRef ImportBox = MainUnit(组合框1);  // user category v at v - 1
+const UnitRef NameBox = MainUnit(编辑框7);
+const UnitRef RenameMode = MainUnit(选择框3);
+const UnitRef AssignMode = MainUnit(选择框1);
+const UnitRef AddButton = MainUnit(按钮5);
+const UnitRef List = MainUnit(超级列表框1);
+
+std::string CategoryFile() { return RunDirectory() + "\\配置.ini"; }
+// The new list is written here first; it is in the category file's folder, so the rename is one step.
+std::string NewCategoryFile() { return RunDirectory() + "\\配置.ini.new"; }
+
+// The name as the category file gives it back: without blanks around it.
+std::string Trimmed(const std::string& text) {
+  size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string::npos) return "";
+  size_t end = text.find_last_not_of(" \t");
+  return text.substr(begin, end - begin + 1);
+}
+
+// Section names are compared without regard to the case of Latin letters:
+// two names that differ only so would share one section.
+std::string Folded(const std::string& name) {
+  std::string folded = name;
+  for (size_t i = 0; i < folded.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(folded[i]);
+    if (platform::IsGbkLeadByte(c) && i + 1 < folded.size()) {
+      ++i;
+    } else if (c >= 'A' && c <= 'Z') {
+      folded[i] = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return folded;
+}
+
+// Whether the name holds a byte that would break its section header or key
+// line: "[", "]", "=" or a line break (never the second byte of a character).
+bool HasFileSyntax(const std::string& name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (platform::IsGbkLeadByte(c) && i + 1 < name.size()) {
+      ++i;
+    } else if (c == '[' || c == ']' || c == '=' || c == '\r' || c == '\n') {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Saves after a change of the list and tells the user when that failed.
+void SaveChangedList() {
+  if (!SaveCategories()) {
+    ShowMessage("分类保存失败：配置.ini 无法写入，本次修改在程序关闭前仍会再次保存。", MbWarningOk, Attention);
+  }
+}
+
+// The record number of the picture list's current row, or 0 when no row
+// naming a record of the catalogue is chosen.
+int32_t ChosenRowNumber() {
+  const AppState& app = App();
+  int32_t row = ListCurrentRow(List);
+  if (row < 0 || !app.databaseOpen) return 0;
+  int32_t number = ToInteger(ListGetItemText(List, row, 0).c_str());
+  return number >= 1 && number <= app.recordCount ? number : 0;
+}
+
+}  // namespace
+
+std::string PaddedName(const std::string& name) { return "       " + name + "       "; }
+
+std::string CategoryNameProblem(const std::string& name, int except) {
+  const std::string trimmed = Trimmed(name);
+  if (trimmed.empty()) return "分类名不能为空，请输入新分类名！！！";
+  if (HasFileSyntax(name)) return "分类名不能含有 [ ] = 或换行，请重新输入！！！";
+  for (int32_t i = 0; i < ComboItemCount(ImportBox); ++i) {
+    if (i != except && Folded(Trimmed(ComboItemText(ImportBox, i))) == Folded(trimmed)) {
+      return "已经有名为“" + trimmed + "”的分类了，请换一个分类名！！！";
+    }
+  }
+  return "";
+}
+
+void LoadCategories() {
+  const std::string file = CategoryFile();
+  const std::vector<std::string> names = IniSections(file);
+  for (size_t k = 0; k < names.size(); ++k) {
+    const int32_t value = static_cast<int32_t>(k) + 1;
+    const std::string padded = PaddedName(IniRead(file, names[k], ItemKey));
+    ComboInsertItem(ImportBox, value - 1, padded, value);
+    ComboInsertItem(QuickBox, value, padded, value);
+  }
+}
+
+bool SaveCategories() {
+  const std::string file = CategoryFile();
+  const std::string fresh = NewCategoryFile();
+  DeleteFileNamed(fresh);  // left over from a save that was cut short
+  const int32_t count = ComboItemCount(ImportBox);
+  if (count == 0) return !platform::FileExists(file) || DeleteFileNamed(file);
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string padded = ComboItemText(ImportBox, i);
+    if (!IniWrite(fresh, padded, ItemKey, padded.c_str())) {
+      DeleteFileNamed(fresh);
+      return false;
+    }
+  }
+  return platform::ReplaceFile(fresh, file);
+}
+
+void SaveCategoriesAtEnd() { SaveCategories(); }
+
+void AddCategory() {
+  const std::string name = TextProperty(NameBox);
+  if (std::string problem = CategoryNameProblem(name, -1); !problem.empty()) {
+    ShowMessage(problem.c_str(), 0, Attention);
+    return;
+  }
+  const int32_t k = ComboItemCount(QuickBox);
+  const std::string padded = PaddedName(name);
+  ComboInsertItem(QuickBox, k, padded, k);
+  ComboInsertItem(ImportBox, k - 1, padded, k);
+  if (ComboItemCount(QuickBox) > k) {
+    SaveChangedList();
+    ShowMessage(("新分类  " + name + "  添加成功！！！").c_str());
+    SetTextProperty(NameBox, "");
+  } else {
+    ShowMessage("添加失败！！！");
+  }
+}
+
+void RenameModeClicked() { SetEnabled(AddButton, !IsChecked(RenameMode)); }
+
+void RenameCategory() {
+  if (!IsChecked(RenameMode)) {
+    SetEnabled(AddButton, true);
+    return;
+  }
+  const int32_t selected = ComboSelection(QuickBox);
+  if (selected == 0) {
+    ShowMessage("其他分类均可改变，但常用图片分类为基本分类，不容改变！！！", 0, Attention);
+    return;
+  }
+  if (selected < 0) return;  // no category chosen: nothing to rename
+  const std::string name = TextProperty(NameBox);
+  if (std::string problem = CategoryNameProblem(name, selected - 1); !problem.empty()) {
+    ShowMessage(problem.c_str(), 0, Attention);
+    return;
+  }
+  const std::string padded = PaddedName(name);
+  ComboSetItemText(QuickBox, selected, padded);
+  ComboSetItemText(ImportBox, selected - 1, padded);
+  SaveChangedList();
+}
+
+void AssignModeClicked() {
+  if (!IsChecked(AssignMode)) return;
+  ShowMessage(
+      "    如果是对图片内容描述不满，或是，图片不够用可以把要添加的图片改名，\r\n改为你要替换掉的原图片名！\r\n"
+      "    你还可以选中该项，然后在其右上方把其进行分类！\r\n你是否进行分类！",
+      0, "注意：正在修改数据：");
+}
+
+void CategorySelected() {
+  if (IsChecked(AssignMode)) {
+    const int32_t value = ComboItemData(QuickBox, ComboSelection(QuickBox));
+    // Without a chosen row there is no picture to assign; the record cursor
+    // would otherwise write into record 1.
+    const int32_t number = ChosenRowNumber();
+    if (number == 0 || value < 0) {
+      ShowMessage("请先在左边的图片列表中选中要分类的图片，再选择分类。", 0, Attention);
+      return;
+    }
+    GoToRecord(number);
+    WriteTextField(FieldCategory, ToText(value));
+    return;
+  }
+  SetChecked(AssignMode, false);
+  if (IsChecked(RenameMode)) {
+    ShowMessage("请按照右边提示步骤修改分类！！！");
+    SetEnabled(AddButton, false);
+    return;
+  }
+  FilterByCategory();
+}
+
+void FilterByCategory() {
+  const AppState& app = App();
+  const int32_t value = ComboItemData(QuickBox, ComboSelection(QuickBox));
+  const std::string valueText = ToText(value);
+  ListDeleteAll(List);
+  int32_t count = 0;
+  for (int32_t i = 1; i <= app.recordCount; ++i) {
+    GoToRecord(i);
+    bool match = value == 0 ? ReadLogicField(FieldCommon) : ReadTextField(FieldCategory) == valueText;
+    if (!match) continue;
+    int32_t row = ListAppendRow(List);
+    ListSetItemText(List, row, 0, ReadTextField(FieldNumber).c_str());
+    ListSetItemText(List, row, 1, ReadTextField(FieldDescription).c_str());
+    ++count;
+  }
+  SetTextPropertyNumber(MainUnit(标签14), count);
+  SetVisible(MainUnit(标签13), true);
+  SetVisible(MainUnit(标签14), true);
+}
+
+void ToggleCommon() {
+  const AppState& app = App();
+  const int32_t number = TextPropertyAsInteger(MainUnit(透明标签1));
+  // With no picture on display the record cursor would mark record 1.
+  if (!app.databaseOpen || number < 1 || number > app.recordCount) {
+    ShowMessage("请先选择一张图片，再把它添加到常用。", 0, Attention);
+    return;
+  }
+  GoToRecord(number);
+  if (ReadLogicField(FieldCommon)) {
+    if (ShowMessage("该图片已经设置为常用图片了\r\n请问是否取消图片常用设置？", MbQuestionYesNo, "主人：请勿重复") ==
+        AnswerYes) {
+      WriteLogicField(FieldCommon, false);
+    }
+    return;
+  }
+  WriteLogicField(FieldCommon, true);
+  ShowMessage("该图片已经设置为常用图片了！可以放心使用！！！", 0, "恭喜：");
+}
 
 }  // namespace catalogue

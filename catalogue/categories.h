@@ -1,11 +1,34 @@
-// The categories and common pictures: loading and saving the category list.
+// The categories and common pictures: the category list and its file, adding
+// and renaming categories, listing a category's pictures, assigning a
+// category to a picture and marking a picture as common.
 #pragma once
+
+#include <string>
 
 namespace catalogue {
 
-// Reads the categories of 配置.ini into the two combo boxes and deletes the file.
+// Reads the categories of 配置.ini into the two combo boxes. The file stays on
+// disk: it is the list's copy that survives the program being killed.
 void LoadCategories();
-// Writes the categories of 组合框1 back into 配置.ini.
-void SaveCategories();
+// Writes the categories of 组合框1 to 配置.ini in one step (a new file in the
+// same folder, then renamed over the old one); with no category the file is
+// removed. False when the new file could not be written (the old one stays).
+bool SaveCategories();
+// SaveCategories for the window's about-to-be-destroyed event.
+void SaveCategoriesAtEnd();
+
+// A name with seven spaces before and after it, as both combo boxes hold it.
+std::string PaddedName(const std::string& name);
+// Why `name` cannot become a category (the message to show), or "" when it
+// can. `except` is the 组合框1 index of the category being renamed (-1 for none).
+std::string CategoryNameProblem(const std::string& name, int except);
+
+void AddCategory();          // 按钮5 添加
+void RenameModeClicked();    // 选择框3 修改
+void RenameCategory();       // 按钮6 修改
+void AssignModeClicked();    // 选择框1 勾上双击可修改
+void CategorySelected();     // 组合框2 selection changed
+void FilterByCategory();
+void ToggleCommon();         // 按钮17 添加到常用
 
 }  // namespace catalogue

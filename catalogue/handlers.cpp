@@ -2,6 +2,8 @@
 #include "catalogue/handlers.h"
 
 #include "catalogue/categories.h"
+#include "catalogue/import.h"
+#include "catalogue/links.h"
 #include "catalogue/main_window.h"
 
 namespace catalogue {
@@ -30,7 +32,7 @@ HandlerResult NextButtonKey(const int32_t* args, int count) {
 void RegisterHandlers() {
   window::Handler* table = MainWindowHandlers;
   table[HandlerWindowCreated] = Run<StartUp>;
-  table[HandlerWindowDestroying] = Run<SaveCategories>;
+  table[HandlerWindowDestroying] = Run<SaveCategoriesAtEnd>;
   table[HandlerSearchChanged] = Run<SearchChanged>;
   table[HandlerSearchGotFocus] = Run<SearchGotFocus>;
   table[HandlerSearchLostFocus] = Run<SearchLostFocus>;
@@ -46,7 +48,18 @@ void RegisterHandlers() {
   table[HandlerPictureClicked] = Run<ShowNextPicture>;
   table[HandlerHotkeyFeedback] = Run<ShowNextPicture>;
   table[HandlerSweepTimer] = Run<SweepEmptyRow>;
-  // The import, category, clipboard and link handlers are not written yet.
+  table[HandlerChoosePicture] = Run<ChoosePicture>;
+  table[HandlerImportPicture] = Run<ImportPicture>;
+  table[HandlerAddCategory] = Run<AddCategory>;
+  table[HandlerRenameModeClicked] = Run<RenameModeClicked>;
+  table[HandlerRenameCategory] = Run<RenameCategory>;
+  table[HandlerAssignModeClicked] = Run<AssignModeClicked>;
+  table[HandlerCategorySelected] = Run<CategorySelected>;
+  table[HandlerToggleCommon] = Run<ToggleCommon>;
+  table[HandlerAddressClicked] = Run<AddressClicked>;
+  table[HandlerAddressLostFocus] = Run<AddressLostFocus>;
+  table[HandlerOpenContact] = Run<OpenContact>;
+  table[HandlerOpenGroup] = Run<OpenGroup>;
 }
 
 }  // namespace catalogue

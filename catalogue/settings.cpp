@@ -17,8 +17,8 @@ namespace {
 // The file is UTF-8 like every text a person edits on this desktop, so its
 // texts are u8 literals; the default values are ASCII, the same in GBK.
 constexpr const char* kDefaultPassword = "Pel1Vo2Ka3Mirn4Tu";
-constexpr const char* kDefaultContact = "tencent://message/?uin=10001&Site=Tavric&Menu=yes";
-constexpr const char* kDefaultGroup = "https://www.tavric.net/group/";
+constexpr const char* kDefaultContact = DefaultContactAddress;
+constexpr const char* kDefaultGroup = DefaultGroupAddress;
 constexpr const char* kDefaultDownload = DefaultDownloadAddress;
 constexpr const char* kDefaultHotkey = "Down";
 

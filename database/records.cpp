@@ -8,6 +8,7 @@
 #include "database/database_state.h"
 #include "database/lock_attempt.h"
 #include "database/names.h"
+#include "platform/gbk.h"
 #include "platform/little_endian.h"
 
 namespace database {
@@ -70,12 +71,31 @@ int CheckFieldAccess(const Database& db, int field) {
 
 bool IsChainField(const FieldDefinition& field) { return field.type == FieldBytes || field.type == FieldMemo; }
 
+// How many bytes of a text (ending at its NUL or after `length` bytes) fit a
+// text field `width` bytes wide. A text that is too long is cut before the
+// two-byte character that would not fit whole, so the field never ends in
+// half a character.
+size_t TextCutLength(const uint8_t* bytes, size_t length, size_t width) {
+  if (length == 0) return 0;  // an empty value may come without bytes
+  const size_t text = static_cast<size_t>(std::find(bytes, bytes + length, uint8_t{0}) - bytes);
+  if (text <= width) return std::min(length, width);
+  size_t fits = 0;
+  while (fits < width) {
+    const size_t step = platform::IsGbkLeadByte(bytes[fits]) && fits + 1 < text ? 2 : 1;
+    if (fits + step > width) break;
+    fits += step;
+  }
+  return fits;
+}
+
 // The field's value as it is stored in the record (before chains are written).
 void StoredForm(const FieldDefinition& field, const uint8_t* bytes, size_t length, std::vector<uint8_t>* stored) {
   const size_t width = static_cast<size_t>(field.StorageWidth());
   stored->assign(width, 0);
   if (field.type == FieldBool) {
     (*stored)[0] = std::any_of(bytes, bytes + length, [](uint8_t b) { return b != 0; }) ? 1 : 0;
+  } else if (field.type == FieldText) {
+    std::memcpy(stored->data(), bytes, TextCutLength(bytes, length, width));
   } else if (length > 0) {  // an empty value may come without bytes
     std::memcpy(stored->data(), bytes, std::min(length, width));
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <thread>
 
 namespace database::testing {
@@ -173,6 +174,26 @@ TEST_F(RecordsTest, TextFieldsArePaddedOrCut) {
   EXPECT_EQ(ReadText(0), "abc");
   ASSERT_EQ(WriteText(0, "0123456789"), Ok);
   EXPECT_EQ(ReadText(0), "01234567");
+  // A text cut to the width ends before a two-byte character that would not
+  // fit whole; the rest of the field stays NUL.
+  struct Case {
+    const char* text;
+    const char* stored;
+  } cuts[] = {
+      {"a一二三四", "a一二三"},   // the fourth character would end past byte 8
+      {"一二三四五", "一二三四"},  // whole characters fill the field exactly
+      {"abcdefg一", "abcdefg"},   // a lead byte in the last place is not kept alone
+      {"ab一二三", "ab一二三"},   // exactly the width, not cut
+  };
+  for (const Case& c : cuts) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(WriteText(0, "12345678"), Ok);
+    ASSERT_EQ(WriteText(0, c.text), Ok);
+    EXPECT_EQ(ReadText(0), c.stored);
+    const std::vector<uint8_t> stored = RecordBytes(0);
+    EXPECT_TRUE(std::all_of(stored.begin() + 4 + static_cast<ptrdiff_t>(std::strlen(c.stored)), stored.begin() + 12,
+                            [](uint8_t b) { return b == 0; }));
+  }
   // An empty value may come without any bytes (a sanitizer build checks the copy).
   ASSERT_EQ(WriteField(*db_, 0, nullptr, 0), Ok);
   EXPECT_EQ(ReadText(0), "");

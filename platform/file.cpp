@@ -466,6 +466,11 @@ bool MoveFile(const std::string& source, const std::string& target) {
   return true;
 }
 
+bool ReplaceFile(const std::string& source, const std::string& target) {
+  if (source.empty() || target.empty()) return false;
+  return rename(ExistingNativePath(source).c_str(), ExistingNativePath(target).c_str()) == 0;
+}
+
 bool CreateDirectory(const std::string& path) {
   if (path.empty()) return false;
   return mkdir(NativePath(path).c_str(), 0777) == 0;

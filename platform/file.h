@@ -135,6 +135,9 @@ bool IsRegularFile(const std::string& path);
 bool CopyFile(const std::string& source, const std::string& target);
 bool DeleteFile(const std::string& path);
 bool MoveFile(const std::string& source, const std::string& target);  // fails when target exists
+// Renames `source` to `target` in one step, replacing an existing target: a
+// reader sees either the old file or the new one, never none (both in one folder).
+bool ReplaceFile(const std::string& source, const std::string& target);
 bool CreateDirectory(const std::string& path);
 bool IsDirectory(const std::string& path);
 

@@ -257,6 +257,16 @@ TEST(File, CopyDeleteMoveAndFullPath) {
   EXPECT_TRUE(FileExists(a));
   EXPECT_TRUE(MoveFile(a, dir.Gbk() + "\\c.jpg"));
   EXPECT_FALSE(FileExists(a));
+  // Replacing takes the new content under the old name and leaves no source.
+  std::string c = dir.Gbk() + "\\c.jpg";
+  MakeFile(b, "BBBBBB");
+  EXPECT_TRUE(ReplaceFile(c, b));
+  EXPECT_FALSE(FileExists(c));
+  File::Open(b, FileAccess::Read, ShareMode::DenyNone, &failure)->Length(&length, &failure);
+  EXPECT_EQ(length, 4u);
+  EXPECT_TRUE(ReplaceFile(b, dir.Gbk() + "\\配置.ini"));  // a missing target is made
+  EXPECT_FALSE(ReplaceFile(b, c));                        // no source
+  MakeFile(b, "BB");
   EXPECT_TRUE(DeleteFile(b));
   EXPECT_FALSE(DeleteFile(b));
   EXPECT_TRUE(CreateDirectory(dir.Gbk() + "\\data"));

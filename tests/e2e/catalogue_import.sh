@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Whole-program tests of the import, the categories, the common mark and the
+# feedback panel: tavric in generated catalogue folders under Xvfb, used only
+# through real input. File dialogs are answered by the dialog answer variable
+# and message boxes by the message-box answer variable (Yes / OK); what the
+# program did is read back from the picture box's colour, the files, the
+# database (kdb dump and kdb check), the category file and the clipboard (xclip).
+# The last part runs two tavric processes on one catalogue, importing in turn.
+#   catalogue_import.sh TAVRIC KDB
+set -euo pipefail
+program=$1
+kdb=$2
+work=$(mktemp -d)
+trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+password=${TAVRIC_DB_PASSWORD:-Pel1Vo2Ka3Mirn4Tu}
+
+colour() { printf '#%02x%02x%02x' $(( ($1 * 53 + 40) % 256 )) $(( ($1 * 97 + 20) % 256 )) $(( ($1 * 151 + 90) % 256 )); }
+
+# make_catalogue DIR: five records (data/n.png of colour n), record 2 in 风景,
+# record 4 common, and the categories 商品 and 风景.
+make_catalogue() {
+  local dir=$1 n category common
+  mkdir -p "$dir/data" "$dir/home"
+  cp "$program" "$dir/tavric"
+  "$kdb" catalogue "$dir" -p "$password" >/dev/null
+  for n in 1 2 3 4 5; do
+    category=0; [ $n = 2 ] && category=2
+    common=false; [ $n = 4 ] && common=true
+    convert -size 120x90 "xc:$(colour "$n")" "$dir/data/$n.png"
+    "$kdb" append "$dir/data.kdb" -p "$password" number="$n" fileName="$n.png" category=$category \
+      description="图片 $n" common=$common >/dev/null
+  done
+  convert -size 120x90 xc:'#ff0000' -quality 95 "$dir/data/001.jpg"
+  printf '[商品]\r\n项目文本=商品\r\n[风景]\r\n项目文本=风景\r\n' | iconv -f UTF-8 -t GBK > "$dir/配置.ini"
+}
+
+make_catalogue "$work/one"
+make_catalogue "$work/two"
+mkdir -p "$work/outside"
+for n in 21 22 23 24 25; do convert -size 120x90 "xc:$(colour "$n")" "$work/outside/new$n.png"; done
+
+cat > "$work/drive.sh" <<'DRIVE'
+set -u
+work=$1
+kdb=$2
+password=$3
+export TAVRIC_MESSAGE_BOX_ANSWER=6   # Yes to the questions; it closes the OK boxes as well
+fail=0
+check() {  # check WHAT EXPECTED ACTUAL
+  if [ "$2" = "$3" ]; then echo "ok   $1"; else echo "FAIL $1: expected $2, got $3"; fail=1; fi
+}
+colour() { printf '#%02x%02x%02x' $(( ($1 * 53 + 40) % 256 )) $(( ($1 * 97 + 20) % 256 )) $(( ($1 * 151 + 90) % 256 )); }
+
+start() {  # start DIR NAME [DIALOG ANSWERS]: runs tavric in DIR, its output in NAME.out/.err, and waits for its window
+  local dir=$1 name=$2 answers=${3:-}
+  (cd "$dir" && HOME="$dir/home" XDG_CONFIG_HOME= XDG_DATA_HOME= TAVRIC_FILE_DIALOG_ANSWER="$answers" \
+     exec ./tavric "$dir" > "$name.out" 2> "$name.err") &
+  pid=$!
+  wid=
+  for i in $(seq 1 600); do
+    kill -0 $pid 2>/dev/null || break
+    wid=$(xdotool search --all --pid $pid --name '^Tavric图片管理器 V4.O$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  sleep 1
+}
+finish() {  # finish PID WID: Escape, then the exit status
+  xdotool key --window "$2" Escape 2>/dev/null
+  for i in $(seq 1 100); do kill -0 $1 2>/dev/null || break; sleep 0.1; done
+  kill -0 $1 2>/dev/null && kill $1
+  wait $1
+  status=$?
+}
+click() { xdotool windowraise "$wid" 2>/dev/null; xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.5; }
+key() { xdotool key "$@"; sleep 0.4; }
+typed() { xdotool type --delay 60 "$1"; sleep 0.5; }
+shown() {  # the colour at the centre of the picture box
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  import -window root "$work/shot.png" 2>/dev/null
+  convert "$work/shot.png" -format '%[hex:p{'$((X + 460)),$((Y + 262))'}]' info: | cut -c1-6 | tr 'A-F' 'a-f' | sed 's/^/#/'
+}
+row() { click 60 $((72 + 19 * $1)); }
+# field DIR N NAME: field NAME of record N as kdb dump gives it
+field() {
+  "$kdb" dump "$1/data.kdb" -p "$password" | python3 -c '
+import json, sys
+n, name = int(sys.argv[1]), sys.argv[2]
+for line in sys.stdin:
+    r = json.loads(line)
+    if r["n"] == n: print(json.dumps(r["fields"][name], ensure_ascii=False).strip("\""))' "$2" "$3"
+}
+records() { "$kdb" dump "$1/data.kdb" -p "$password" | wc -l; }
+categories() { iconv -f GBK -t UTF-8 "$1/配置.ini" | grep -o '^\[.*\]' | tr -d '[] ' | tr '\n' ' '; }
+# The import panel and the category panel, in window coordinates.
+browse() { click 563 433; }
+describe() { click 455 459; typed "$1"; }
+first_import_category() { click 396 484; key Home; key Return; }
+add() { click 623 451; }
+quick() {  # quick K: item K of 组合框2, from 常用图片 at the top
+  click 348 26; key Home; local k; for k in $(seq 1 "$1"); do key Down; done; key Return; sleep 0.5
+}
+
+# ---- One program: import, the new picture shown, a category added, then killed ----
+one=$work/one
+start "$one" "$work/one-a" "$work/outside/new21.png"
+check "window" yes "$([ -n "$wid" ] && echo yes || echo no)"
+browse
+check "preview of the chosen picture" "$(colour 21)" "$(shown)"
+describe "new cat"
+first_import_category                          # 商品, value 1
+click 565 483                                  # 设置为常用
+add
+check "success message" 1 "$(grep -c 'text: 第6张图片添加成功！' "$work/one-a.err")"
+check "picture copied unchanged" same "$(cmp -s "$work/outside/new21.png" "$one/data/6.png" && echo same || echo different)"
+check "record 6 number" 6 "$(field "$one" 6 number)"
+check "record 6 file name" 6.png "$(field "$one" 6 fileName)"
+check "record 6 category" 1 "$(field "$one" 6 category)"
+check "record 6 description" "new cat" "$(field "$one" 6 description)"
+check "record 6 common" true "$(field "$one" 6 common)"
+click 524 404; typed 6; click 472 404          # 跳到并关联第 6
+check "the imported picture shows when its number is chosen" "$(colour 21)" "$(shown)"
+click 332 58; typed 表情; click 397 58          # a new category with 按钮5
+check "category added" 1 "$(grep -c 'text: 新分类  表情  添加成功！！！' "$work/one-a.err")"
+kill -9 $pid; wait $pid 2>/dev/null
+check "category file after SIGKILL" "商品 风景 表情 " "$(categories "$one")"
+
+# ---- Restarted: filters, assign mode, the common mark both ways, the clipboard ----
+start "$one" "$work/one-b"
+quick 1                                        # 商品: record 6 only
+row 0
+check "filter 商品, first row" "$(colour 21)" "$(shown)"
+quick 0                                        # 常用图片: records 4 and 6
+row 0
+check "filter 常用图片, first row" "$(colour 4)" "$(shown)"
+row 1
+check "filter 常用图片, second row" "$(colour 21)" "$(shown)"
+click 160 49                                   # assign mode on
+row 0                                          # record 4
+quick 2                                        # 风景 is written into record 4
+check "assign mode writes the category" 2 "$(field "$one" 4 category)"
+check "assign mode leaves the list" "$(colour 4)" "$(shown)"
+click 160 49                                   # assign mode off
+quick 2                                        # 风景: records 2 and 4
+row 1
+check "filter 风景 after the assignment" "$(colour 4)" "$(shown)"
+click 524 404; typed 3; click 472 404          # record 3, not common
+click 588 404                                  # 添加到常用
+check "marked common" true "$(field "$one" 3 common)"
+click 588 404                                  # asked, Yes: unmarked
+check "unmarked" false "$(field "$one" 3 common)"
+check "the question" 1 "$(grep -c 'caption: 主人：请勿重复' "$work/one-b.err")"
+click 429 118                                  # the download address
+check "clipboard holds the download address" "/usr/share/doc/tavric/README.md" "$(xclip -o -selection clipboard 2>/dev/null)"
+finish $pid "$wid"
+check "exit status" 0 "$status"
+check "database sound" 0 "$("$kdb" check "$one/data.kdb" -p "$password" >/dev/null 2>&1; echo $?)"
+
+# ---- Two programs on one catalogue, importing in turn ----
+two=$work/two
+start "$two" "$work/two-a" "$(printf '%s\n%s' "$work/outside/new22.png" "$work/outside/new24.png")"
+pa=$pid; wa=$wid
+start "$two" "$work/two-b" "$(printf '%s\n%s' "$work/outside/new23.png" "$work/outside/new25.png")"
+pb=$pid; wb=$wid
+# Side by side, so that each one's clicks reach it.
+xdotool windowmove "$wa" 0 40; xdotool windowmove "$wb" 720 40; sleep 1
+check "two windows" yes "$([ -n "$wa" ] && [ -n "$wb" ] && [ "$wa" != "$wb" ] && echo yes || echo no)"
+for turn in a b a b; do
+  if [ $turn = a ]; then pid=$pa; wid=$wa; else pid=$pb; wid=$wb; fi
+  browse; describe "turn $turn"; first_import_category; add
+done
+finish $pa "$wa"; finish $pb "$wb"
+check "nine records" 9 "$(records "$two")"
+for n in 6 7 8 9; do
+  check "record $n number" $n "$(field "$two" $n number)"
+  check "record $n file name" $n.png "$(field "$two" $n fileName)"
+  check "picture $n is the one imported in turn $n" same \
+    "$(cmp -s "$work/outside/new$((n + 16)).png" "$two/data/$n.png" && echo same || echo different)"
+done
+check "two programs: database sound" 0 "$("$kdb" check "$two/data.kdb" -p "$password" >/dev/null 2>&1; echo $?)"
+echo "$fail" > "$work/fail.txt"
+DRIVE
+
+timeout 250 xvfb-run -a -s "-screen 0 1440x1024x24" bash "$work/drive.sh" "$work" "$kdb" "$password"
+exit "$(cat "$work/fail.txt" 2>/dev/null || echo 1)"
