@@ -59,7 +59,8 @@ constexpr Row Rows[] = {
     {"编辑框5", TypeEditBox, 编辑框5, 0, 48, 123, 190, 16, Hidden | Tab, ""},
     {"时钟2", TypeTimer, 时钟2, 0, 256, 328, 24, 24, Hidden, ""},
     {"标签14", TypeLabel, 标签14, 0, 67, 448, 22, 16, Hidden, ""},
-    {"标签13", TypeLabel, 标签13, 0, 8, 448, 104, 16, Hidden, "本次共搜到    张图"},
+    // 108 pixels of text at 12/6 pixels a character: as wide as 标签15 below, so "张图" stays on its line.
+    {"标签13", TypeLabel, 标签13, 0, 8, 448, 112, 16, Hidden, "本次共搜到    张图"},
     {"标签12", TypeLabel, 标签12, 0, 62, 448, 26, 16, Shown, ""},
     {"标签5", TypeLabel, 标签5, 0, 208, 376, 56, 40, Hidden, "热键反馈"},
     {"标签8", TypeLabel, 标签8, 0, 224, 448, 16, 16, Shown, ""},
