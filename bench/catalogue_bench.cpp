@@ -4,6 +4,8 @@
 // Run with QT_QPA_PLATFORM=offscreen, or under Xvfb for the cost of a real display connection.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +20,7 @@
 #include "database/database.h"
 #include "database/database_commands.h"
 #include "pictures/pictures.h"
+#include "platform/gbk.h"
 #include "platform/system.h"
 #include "platform/test_directory.h"
 #include "platform/ui/ui_paint.h"
@@ -122,6 +125,40 @@ void BM_StartUp999Records999Files(benchmark::State& state) { StartUp(state, "ful
 BENCHMARK(BM_StartUpEmptyCatalogue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUp999Records999Files)->Unit(benchmark::kMillisecond);
 
+// The same start-up as a whole process, as a user meets it: from the process
+// start (loading the libraries, the toolkit's start-up) to the first page listed
+// and the window painted, then the process ends. The process is this program
+// again, started with "--start-once FOLDER" through the shell (whose own start
+// is part of both figures alike).
+std::string& SelfPath() {
+  static std::string path;
+  return path;
+}
+
+// Ends with status 0 only when the catalogue came up with the records expected.
+int StartOnce(const std::string& folder, int expectedRecords) {
+  platform::SetProgramPathForTesting(platform::Utf8ToGbk(folder) + "/tavric");
+  StartProgram();
+  const int rows = catalogue::ListItemCount(MainUnit(超级列表框1));
+  return catalogue::App().recordCount == expectedRecords && rows == std::min(expectedRecords, 30) ? 0 : 1;
+}
+
+void ProcessStartUp(benchmark::State& state, const std::string& variant) {
+  Install(variant);
+  // This process's current directory was the catalogue folder that Install replaced.
+  fs::current_path("/");
+  const int records = variant == "full" ? FullCount : 0;
+  const std::string command =
+      "'" + SelfPath() + "' --start-once '" + ProgramFolder().string() + "' " + std::to_string(records);
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("the start-up process failed");
+  }
+}
+void BM_ProcessStartUpEmptyCatalogue(benchmark::State& state) { ProcessStartUp(state, "empty"); }
+void BM_ProcessStartUp999Records999Files(benchmark::State& state) { ProcessStartUp(state, "full"); }
+BENCHMARK(BM_ProcessStartUpEmptyCatalogue)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProcessStartUp999Records999Files)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // One keystroke: the search box's content changed, every description matches.
 void BM_SearchKeystroke999(benchmark::State& state) {
   Install("full");
@@ -213,4 +250,12 @@ BENCHMARK(BM_ResidentMemoryWithAnimation)->Unit(benchmark::kMillisecond)->Iterat
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--start-once") return StartOnce(argv[2], std::atoi(argv[3]));
+  SelfPath() = fs::canonical(argv[0]).string();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
