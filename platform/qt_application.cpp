@@ -43,10 +43,14 @@ bool EnsureApplication() {
   // (a display that is gone, a stale DISPLAY, a server in the middle of its
   // reset), so the connection is tried here first. It stays open until Qt has
   // its own: a server that lost its last client would reset in between.
+  // A refusal is reported once and stands for the rest of the process.
+  static bool refused = false;
+  if (refused) return false;
   Display* probe = nullptr;
   if (X11BackendOnly()) {
     probe = XOpenDisplay(nullptr);
     if (!probe) {
+      refused = true;
       const char* name = std::getenv("DISPLAY");
       std::fprintf(stderr, "cannot connect to the X display %s\n", name && *name ? name : "(none)");
       return false;
