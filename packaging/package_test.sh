@@ -53,10 +53,8 @@ for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 wait $pid
 echo "$?" > "$2/status.txt"
 DRIVE
-# -noreset: a client connecting while the server resets (its last client just
-# left) is refused, and a Qt program refused its display aborts.
 env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u TAVRIC_DB_PASSWORD -u TAVRIC_MESSAGE_BOX_ANSWER HOME="$home" \
-  timeout 240 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$work/drive.sh" "$root/usr/bin/tavric" "$work" || true
+  timeout 240 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/drive.sh" "$root/usr/bin/tavric" "$work" || true
 
 status=$(cat "$work/status.txt" 2>/dev/null || echo none)
 [ "$status" = 0 ] || { echo "exit status $status"; cat "$work/err.txt" 2>/dev/null; fail=1; }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include <unistd.h>
+
 // Xlib last: its macros (None, Bool ...) would clash with Qt's names.
 #include <X11/Xlib.h>
 
@@ -48,7 +50,11 @@ bool EnsureApplication() {
   if (refused) return false;
   Display* probe = nullptr;
   if (X11BackendOnly()) {
-    probe = XOpenDisplay(nullptr);
+    // A server refuses connections only while it resets, which takes a moment.
+    for (int attempt = 0; attempt < 5 && !probe; ++attempt) {
+      if (attempt > 0) usleep(100 * 1000);
+      probe = XOpenDisplay(nullptr);
+    }
     if (!probe) {
       refused = true;
       const char* name = std::getenv("DISPLAY");

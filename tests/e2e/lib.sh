@@ -3,14 +3,10 @@
 export E2E_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lib.sh
 
 # under_xvfb SECONDS WIDTHxHEIGHT COMMAND...: COMMAND on an X server of its own.
-# The server must not reset when its last client leaves: a client that connects
-# during the reset is refused, and a Qt program refused its display aborts. The
-# drivers' xdotool calls come and go all the time, so a program started just
-# as one of them leaves (or just after another program ended) met that reset.
 under_xvfb() {
   local seconds=$1 screen=$2
   shift 2
-  timeout "$seconds" xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" "$@"
+  timeout "$seconds" xvfb-run -a -s "-screen 0 ${screen}x24" "$@"
 }
 
 # wait_for_window NAME [PID]: prints the first window whose name matches the
