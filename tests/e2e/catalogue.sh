@@ -7,6 +7,7 @@
 # to stderr) and the exit status.
 #   catalogue.sh TAVRIC KDB [SCREENSHOT_DIR]
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 program=$1
 kdb=$2
 shots=${3:-.}
@@ -54,6 +55,7 @@ done
 
 cat > "$work/drive.sh" <<'DRIVE'
 set -u
+source "$E2E_LIB"
 work=$1
 shots=$2
 export TAVRIC_MESSAGE_BOX_ANSWER=1
@@ -69,12 +71,7 @@ start() {  # start DIR: runs tavric there and waits for its window
   mkdir -p "$dir/home"
   (cd "$dir" && HOME="$dir/home" XDG_CONFIG_HOME= XDG_DATA_HOME= exec ./tavric "$dir" > out.txt 2> err.txt) &
   pid=$!
-  wid=
-  for i in $(seq 1 600); do
-    kill -0 $pid 2>/dev/null || break
-    wid=$(xdotool search --name '^Tavric图片管理器 V4.O$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
-    sleep 0.1
-  done
+  wid=$(wait_for_window '^Tavric图片管理器 V4.O$' $pid)
   sleep 1
 }
 finish() {  # Escape, then the exit status
@@ -202,5 +199,5 @@ check "1000 files: its caption" 1 "$(grep -c 'caption: 用户请注意' "$work/f
 echo "$fail" > "$work/fail.txt"
 DRIVE
 
-timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/drive.sh" "$work" "$shots"
+under_xvfb 170 1280x1024 bash "$work/drive.sh" "$work" "$shots"
 exit "$(cat "$work/fail.txt" 2>/dev/null || echo 1)"

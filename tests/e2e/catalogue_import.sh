@@ -8,6 +8,7 @@
 # The last part runs two tavric processes on one catalogue, importing in turn.
 #   catalogue_import.sh TAVRIC KDB
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 program=$1
 kdb=$2
 work=$(mktemp -d)
@@ -41,6 +42,7 @@ for n in 21 22 23 24 25; do convert -size 120x90 "xc:$(colour "$n")" "$work/outs
 
 cat > "$work/drive.sh" <<'DRIVE'
 set -u
+source "$E2E_LIB"
 work=$1
 kdb=$2
 password=$3
@@ -56,12 +58,7 @@ start() {  # start DIR NAME [DIALOG ANSWERS]: runs tavric in DIR, its output in 
   (cd "$dir" && HOME="$dir/home" XDG_CONFIG_HOME= XDG_DATA_HOME= TAVRIC_FILE_DIALOG_ANSWER="$answers" \
      exec ./tavric "$dir" > "$name.out" 2> "$name.err") &
   pid=$!
-  wid=
-  for i in $(seq 1 600); do
-    kill -0 $pid 2>/dev/null || break
-    wid=$(xdotool search --all --pid $pid --name '^Tavric图片管理器 V4.O$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
-    sleep 0.1
-  done
+  wid=$(wait_for_window '^Tavric图片管理器 V4.O$' $pid)
   sleep 1
 }
 finish() {  # finish PID WID: Escape, then the exit status
@@ -180,5 +177,5 @@ check "two programs: database sound" 0 "$("$kdb" check "$two/data.kdb" -p "$pass
 echo "$fail" > "$work/fail.txt"
 DRIVE
 
-timeout 250 xvfb-run -a -s "-screen 0 1440x1024x24" bash "$work/drive.sh" "$work" "$kdb" "$password"
+under_xvfb 250 1440x1024 bash "$work/drive.sh" "$work" "$kdb" "$password"
 exit "$(cat "$work/fail.txt" 2>/dev/null || echo 1)"

@@ -4,6 +4,7 @@
 # with "other") takes the focus; xdotool presses Down, and the first program's
 # Label raises its feedback event with identifier 33001 and 0.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -11,21 +12,14 @@ cp "$program" "$work/program"
 
 cat > "$work/drive.sh" <<'DRIVE'
 set -u
+source "$E2E_LIB"
 cd "$1"
-find_window() {
-  local wid=""
-  for i in $(seq 1 100); do
-    wid=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  echo "$wid"
-}
 ./program > out.txt 2> err.txt &
 pid=$!
 ./program other > other.txt 2>&1 &
 other_pid=$!
-wid=$(find_window 'E2E Hotkey')
-other=$(find_window 'E2E Other')
+wid=$(wait_for_window '^E2E Hotkey$' $pid)
+other=$(wait_for_window '^E2E Other$' $other_pid)
 [ -n "$wid" ] && [ -n "$other" ] || { echo "no window" > drive.txt; kill $pid $other_pid; exit 1; }
 sleep 0.5
 xdotool windowfocus --sync "$other"
@@ -44,7 +38,7 @@ wait $other_pid 2>/dev/null
 exit 0
 DRIVE
 
-timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/drive.sh" "$work"
+under_xvfb 60 1024x768 bash "$work/drive.sh" "$work"
 # The program's own lines, then the driver's.
 output=$(cat "$work/out.txt" "$work/drive.txt")
 echo "$output"

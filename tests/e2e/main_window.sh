@@ -5,6 +5,7 @@
 # for comparing by eye; Escape ends it with 0. The message that the folder has
 # no data.kdb is answered by the answer hook.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 program=$1
 shots=${2:-.}
 work=$(mktemp -d)
@@ -13,16 +14,13 @@ cp "$program" "$work/tavric"
 
 cat > "$work/drive.sh" <<'DRIVE'
 set -u
+source "$E2E_LIB"
 cd "$1"
 mkdir -p home
 HOME="$1/home" TAVRIC_MESSAGE_BOX_ANSWER=1 ./tavric "$1" > out.txt 2> err.txt &
 pid=$!
-# A loaded machine can take many seconds to start a Qt program: wait up to a minute.
-for i in $(seq 1 600); do
-  wid=$(xdotool search --name '^Tavric图片管理器 V4.O$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "${wid:-}" ] || { echo "no window"; kill $pid; exit 1; }
+wid=$(wait_for_window '^Tavric图片管理器 V4.O$' $pid)
+[ -n "$wid" ] || { echo "no window"; kill $pid; exit 1; }
 sleep 1
 xdotool getwindowgeometry --shell "$wid" > geometry.txt
 import -window root "$2/main_window.png" 2>/dev/null || true
@@ -32,7 +30,7 @@ wait $pid
 echo "$?" > status.txt
 DRIVE
 
-timeout 110 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/drive.sh" "$work" "$shots"
+under_xvfb 110 1280x1024 bash "$work/drive.sh" "$work" "$shots"
 source "$work/geometry.txt"
 status=$(cat "$work/status.txt")
 echo "client ${WIDTH}x${HEIGHT} at ${X},${Y}; exit status ${status}"

@@ -3,6 +3,7 @@
 # Xvfb, clicks its button, types into its first edit box, presses Tab and Escape
 # with xdotool, and checks the handler calls the program printed.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -10,15 +11,12 @@ cp "$program" "$work/program"
 
 cat > "$work/drive.sh" <<'DRIVE'
 set -u
+source "$E2E_LIB"
 cd "$1"
 ./program > out.txt 2> err.txt &
 pid=$!
-# A loaded machine can take many seconds to start a Qt program: wait up to a minute.
-for i in $(seq 1 600); do
-  wid=$(xdotool search --name '^E2E Demo$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "${wid:-}" ] || { echo "no window"; kill $pid; exit 1; }
+wid=$(wait_for_window '^E2E Demo$' $pid)
+[ -n "$wid" ] || { echo "no window"; kill $pid; exit 1; }
 sleep 0.5
 xdotool mousemove --window "$wid" 30 35 click 1      # the button at 20,20: client point 10,15
 sleep 0.5
@@ -35,7 +33,7 @@ wait $pid
 echo "status $?" >> out.txt
 DRIVE
 
-timeout 110 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/drive.sh" "$work"
+under_xvfb 110 1024x768 bash "$work/drive.sh" "$work"
 cat "$work/out.txt"
 
 expected='created
