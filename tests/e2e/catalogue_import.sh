@@ -93,8 +93,16 @@ browse() { click 563 433; }
 describe() { click 455 459; typed "$1"; }
 first_import_category() { click 396 484; key Home; key Return; }
 add() { click 623 451; }
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 quick() {  # quick K: item K of 组合框2, from 常用图片 at the top
-  click 348 26; key Home; local k; for k in $(seq 1 "$1"); do key Down; done; key Return; sleep 0.5
+  # The keys go to the dropped list only once it shows: wait for its window (up to 3 s).
+  local before k i
+  before=$(visible_windows)
+  click 348 26
+  for i in $(seq 1 30); do [ "$(visible_windows)" -gt "$before" ] && break; sleep 0.1; done
+  key Home; for k in $(seq 1 "$1"); do key Down; done; key Return
+  for i in $(seq 1 30); do [ "$(visible_windows)" -le "$before" ] && break; sleep 0.1; done
+  sleep 0.5
 }
 
 # ---- One program: import, the new picture shown, a category added, then killed ----
