@@ -95,7 +95,8 @@ void StoredForm(const FieldDefinition& field, const uint8_t* bytes, size_t lengt
   if (field.type == FieldBool) {
     (*stored)[0] = std::any_of(bytes, bytes + length, [](uint8_t b) { return b != 0; }) ? 1 : 0;
   } else if (field.type == FieldText) {
-    std::memcpy(stored->data(), bytes, TextCutLength(bytes, length, width));
+    const size_t cut = TextCutLength(bytes, length, width);
+    if (cut > 0) std::memcpy(stored->data(), bytes, cut);
   } else if (length > 0) {  // an empty value may come without bytes
     std::memcpy(stored->data(), bytes, std::min(length, width));
   }
