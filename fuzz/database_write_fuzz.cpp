@@ -17,6 +17,7 @@
 
 #include "database/checker.h"
 #include "database/database.h"
+#include "platform/gbk.h"
 
 namespace {
 
@@ -66,9 +67,23 @@ std::vector<uint8_t> Expected(const database::FieldDefinition& field, const std:
     case FieldMemo:
       stored.erase(std::find(stored.begin(), stored.end(), uint8_t{0}), stored.end());
       return stored;
+    case FieldText: {
+      // The text up to its NUL; one longer than the field is cut before the
+      // two-byte character that would not fit whole.
+      stored.erase(std::find(stored.begin(), stored.end(), uint8_t{0}), stored.end());
+      const size_t width = static_cast<size_t>(field.StorageWidth());
+      if (stored.size() <= width) return stored;
+      size_t fits = 0;
+      while (fits < width) {
+        const size_t step = platform::IsGbkLeadByte(stored[fits]) && fits + 1 < stored.size() ? 2 : 1;
+        if (fits + step > width) break;
+        fits += step;
+      }
+      stored.resize(fits);
+      return stored;
+    }
     default:
       stored.resize(static_cast<size_t>(field.StorageWidth()), 0);
-      if (field.type == FieldText) stored.erase(std::find(stored.begin(), stored.end(), uint8_t{0}), stored.end());
       return stored;
   }
 }
