@@ -4,29 +4,19 @@
 // then the auxiliary file.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "database/checker.h"
 #include "database/database.h"
 #include "platform/little_endian.h"
+#include "fuzz/fuzz_files.h"
 
 namespace {
 
 const std::string& Folder() {
-  static const std::string folder = [] {
-    auto path = std::filesystem::temp_directory_path() / "tavric-database-fuzz";
-    std::filesystem::create_directories(path);
-    return path.string();
-  }();
+  static const std::string folder = fuzz::ScratchFolder("tavric-database-fuzz");
   return folder;
-}
-
-void Write(const std::string& path, const uint8_t* data, size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 }  // namespace
@@ -36,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t flags = data[0];
   const size_t databaseSize = std::min<size_t>(platform::ReadU16(data + 1), size - 3);
   const std::string file = Folder() + "/f.kdb";
-  Write(file, data + 3, databaseSize);
-  Write(Folder() + "/f.kdt", data + 3 + databaseSize, size - 3 - databaseSize);
+  fuzz::WriteFile(file, data + 3, databaseSize);
+  fuzz::WriteFile(Folder() + "/f.kdt", data + 3 + databaseSize, size - 3 - databaseSize);
 
   database::OpenOptions options;
   options.name = file;

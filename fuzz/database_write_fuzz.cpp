@@ -10,29 +10,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "database/checker.h"
 #include "database/database.h"
 #include "platform/gbk.h"
+#include "fuzz/fuzz_files.h"
 
 namespace {
 
 const std::string& Folder() {
-  static const std::string folder = [] {
-    auto path = std::filesystem::temp_directory_path() / "tavric-database-write-fuzz";
-    std::filesystem::create_directories(path);
-    return path.string();
-  }();
+  static const std::string folder = fuzz::ScratchFolder("tavric-database-write-fuzz");
   return folder;
-}
-
-void Write(const std::string& path, const uint8_t* data, size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 // Value bytes from the input, taken in turn (over and over); lengths up to
@@ -110,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t flags = data[0];
   const size_t databaseSize = std::min<size_t>(data[1] | data[2] << 8, size - 3);
   const std::string file = Folder() + "/f.kdb";
-  Write(file, data + 3, databaseSize);
-  Write(Folder() + "/f.kdt", data + 3 + databaseSize, size - 3 - databaseSize);
+  fuzz::WriteFile(file, data + 3, databaseSize);
+  fuzz::WriteFile(Folder() + "/f.kdt", data + 3 + databaseSize, size - 3 - databaseSize);
 
   database::OpenOptions options;
   options.name = file;

@@ -18,6 +18,7 @@
 #include "database/database.h"
 #include "database/index/index_file.h"
 #include "database/index/index_limits.h"
+#include "fuzz/fuzz_files.h"
 
 namespace {
 
@@ -111,11 +112,6 @@ const Fixture& TheFixture() {
   return fixture;
 }
 
-void Write(const std::string& path, const uint8_t* data, size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
 // Reads every entry (bounded), searches a few keys and checks the whole tree.
 void ReadAndCheck(database::IndexFile& index, const std::vector<std::vector<uint8_t>>& keys,
                   const std::vector<uint8_t>& extraKey) {
@@ -133,7 +129,7 @@ void ReadAndCheck(database::IndexFile& index, const std::vector<std::vector<uint
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Fixture& fixture = TheFixture();
-  Write(fixture.indexPath, data, size);
+  fuzz::WriteFile(fixture.indexPath, data, size);
   std::unique_ptr<database::IndexFile> index;
   if (database::OpenIndexFileWithLimit(fixture.indexPath, platform::FileAccess::ReadWrite,
                                        platform::ShareMode::DenyNone, fixture.version, fixture.fields, 0,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/runtime.h"
+#include "tests/e2e/e2e_program.h"
 #include "window/command_tables.h"
 #include "window/template_builder.h"
 #include "window/unit_type_numbers.h"
@@ -18,13 +19,11 @@ namespace {
 using namespace window;
 using runtime::ValueRecord;
 
-constexpr uint32_t MainId = 0x52010001, OwnId = 0x06010000, LabelId = 0x16010001, EditId = 0x16010002;
+using e2e::MainId;
+using e2e::OwnId;
+using e2e::Print;
+constexpr uint32_t LabelId = 0x16010001, EditId = 0x16010002;
 constexpr int32_t VkDown = 0x28;
-
-void Print(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
 
 // Calls a command by its name through its library's table, as an application does.
 ValueRecord Call(int library, const char* name, std::vector<ValueRecord> args) {
@@ -72,19 +71,5 @@ std::string Section(bool other) {
 
 int main(int argc, char** argv) {
   static const std::string section = Section(argc > 1 && std::strcmp(argv[1], "other") == 0);
-  static const LibraryRecord* libraries[] = {CoreLibrary(), ExtendedUiLibrary(), ExtendedFunctionLibrary(),
-                                             ApplicationInterfaceLibrary()};
-  ApplicationImageDescriptor descriptor{};
-  descriptor.marker = DescriptorMarker;
-  descriptor.codeBase = handlers;
-  descriptor.handlerCount = static_cast<uint32_t>(std::size(handlers));
-  descriptor.templateSection = section.data();
-  descriptor.templateSize = static_cast<uint32_t>(section.size());
-  descriptor.libraryCount = 4;
-  descriptor.libraries = libraries;
-  InitRuntime(&descriptor);
-  LoadWindow(MainId);
-  RunMessageLoop();
-  Print("loop ended");
-  runtime::ExitProgram(0);
+  e2e::RunProgram(section, handlers);
 }

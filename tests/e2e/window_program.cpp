@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/runtime.h"
+#include "tests/e2e/e2e_program.h"
 #include "window/template_builder.h"
 #include "window/unit_type_numbers.h"
 #include "window/window.h"
@@ -11,13 +12,10 @@ namespace {
 
 using namespace window;
 
-constexpr uint32_t MainId = 0x52010001, OwnId = 0x06010000;
+using e2e::MainId;
+using e2e::OwnId;
+using e2e::Print;
 constexpr uint32_t ButtonId = 0x16010001, FirstEditId = 0x16010002, SecondEditId = 0x16010003;
-
-void Print(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
 
 std::string Content(uint32_t unit) {
   runtime::ValueRecord value = GetUnitProperty(MainId, unit, prop::EditContent, -1);
@@ -73,19 +71,5 @@ std::string Section() {
 
 int main() {
   static const std::string section = Section();
-  static const LibraryRecord* libraries[] = {CoreLibrary(), ExtendedUiLibrary(), ExtendedFunctionLibrary(),
-                                             ApplicationInterfaceLibrary()};
-  ApplicationImageDescriptor descriptor{};
-  descriptor.marker = DescriptorMarker;
-  descriptor.codeBase = handlers;
-  descriptor.handlerCount = static_cast<uint32_t>(std::size(handlers));
-  descriptor.templateSection = section.data();
-  descriptor.templateSize = static_cast<uint32_t>(section.size());
-  descriptor.libraryCount = 4;
-  descriptor.libraries = libraries;
-  InitRuntime(&descriptor);
-  LoadWindow(MainId);
-  RunMessageLoop();
-  Print("loop ended");
-  runtime::ExitProgram(0);
+  e2e::RunProgram(section, handlers);
 }
