@@ -14,6 +14,7 @@
 #include "catalogue/handlers.h"
 #include "catalogue/main_window.h"
 #include "catalogue/settings.h"
+#include "catalogue/step_commands.h"
 #include "catalogue/unit_access.h"
 #include "database/database.h"
 #include "database/database_commands.h"
@@ -360,9 +361,18 @@ TEST_F(CatalogueTest, EveryWayOfSteppingMovesAcrossPagesAndStopsAtBothEnds) {
   MakeRecords(31);
   Start();
   // Each way of stepping forward and back, in turn.
-  const std::function<void()> forward[] = {[] { Click(按钮16); }, [] { Raise(按钮16, -9, {39, 0}); },
-                                           [] { Raise(图片框1, -1, {10, 10, 0}); }, [] { Raise(标签9, 0, {33001, 0}); }};
-  const std::function<void()> back[] = {[] { Click(按钮15); }, [] { Raise(按钮16, -9, {37, 0}); }};
+  // `tavric --next` and `--previous` arrive as command lines.
+  const auto command = [](const char* line) {
+    EXPECT_EQ(AnswerStepCommand(line), CommandDone);
+    Pump();
+  };
+  const std::function<void()> forward[] = {[] { Click(按钮16); },
+                                           [] { Raise(按钮16, -9, {39, 0}); },
+                                           [] { Raise(图片框1, -1, {10, 10, 0}); },
+                                           [] { Raise(标签9, 0, {33001, 0}); },
+                                           [&] { command(NextCommand); }};
+  const std::function<void()> back[] = {[] { Click(按钮15); }, [] { Raise(按钮16, -9, {37, 0}); },
+                                        [&] { command(PreviousCommand); }};
   int n = 1;
   for (const auto& step : forward) {
     step();
@@ -376,6 +386,10 @@ TEST_F(CatalogueTest, EveryWayOfSteppingMovesAcrossPagesAndStopsAtBothEnds) {
     ExpectShowing(n);
   }
   Raise(按钮16, -9, {40, 0});  // another key: nothing
+  ExpectShowing(n);
+  for (const char* line : {"", "Next", "next ", "quit"}) {
+    EXPECT_EQ(AnswerStepCommand(line), std::string("unknown command \"") + line + "\"");
+  }
   ExpectShowing(n);
 
   // From record 30 to 31 the list turns to page 2 with its row 0 current.

@@ -12,6 +12,7 @@
 #include "catalogue/record_access.h"
 #include "catalogue/search_filter.h"
 #include "catalogue/settings.h"
+#include "catalogue/step_commands.h"
 #include "catalogue/unit_access.h"
 #include "database/error_codes.h"
 #include "runtime/commands.h"
@@ -105,10 +106,13 @@ void StartUp() {
   // The hotkey setting may choose another key, or none at all.
   const HotkeySetting hotkey = HotkeyChoice();
   if (hotkey.on) {
+    ReportUnusableHotkey();
     RegisterHotKey(WindowHandleOf(MainUnit(MainWindowOwnUnit), window::TypeWindow),
                    WindowHandleOf(MainUnit(标签9), window::TypeLabel), hotkey.modifierCode, hotkey.virtualKey);
   }
   LoadCategories();
+  // `tavric --next` does the hotkey's work where no key can be grabbed.
+  ListenForStepCommands();
 }
 
 }  // namespace catalogue

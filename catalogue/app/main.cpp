@@ -11,6 +11,8 @@
 #include "catalogue/catalogue_password.h"
 #include "catalogue/catalogue_program.h"
 #include "catalogue/settings.h"
+#include "catalogue/step_commands.h"
+#include "platform/command_socket.h"
 #include "platform/file.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
@@ -41,13 +43,37 @@ void PrintHelp() {
                          u8"TAVRIC_DB_PASSWORD, when set, replaces the password setting.\n"
                          u8"\n"
                          u8"options:\n"
+                         u8"  --next       make the Tavric running for the catalogue show the next picture,\n"
+                         u8"               as the global hotkey does (bind this to a desktop shortcut where\n"
+                         u8"               no program may grab keys, as on Wayland); fails with none running\n"
+                         u8"  --previous   the same for the previous picture\n"
                          u8"  -h, --help   show this text and end\n"
                          u8"  --version    show the version and end\n"));
 }
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "tavric: %s\nusage: tavric [FOLDER]   (tavric --help tells more)\n", message.c_str());
+  std::fprintf(stderr, "tavric: %s\nusage: tavric [--next | --previous] [FOLDER]   (tavric --help tells more)\n",
+               message.c_str());
   return ExitUsage;
+}
+
+// tavric --next / --previous: the running Tavric of the folder steps.
+int SendStep(const std::string& command, const std::string& folder) {
+  const std::string shown = platform::GbkToUtf8(folder);
+  std::string answer;
+  switch (platform::SendCommand(folder, command, &answer)) {
+    case platform::CommandDelivery::Answered:
+      if (answer == catalogue::CommandDone) return 0;
+      std::fprintf(stderr, "tavric: the running Tavric answered: %s\n", answer.c_str());
+      return 1;
+    case platform::CommandDelivery::NoneRunning:
+      std::fprintf(stderr, "tavric: no Tavric is running for the catalogue in %s\n", shown.c_str());
+      return 1;
+    case platform::CommandDelivery::Failed:
+      break;
+  }
+  std::fprintf(stderr, "tavric: cannot reach a running Tavric for %s: %s\n", shown.c_str(), answer.c_str());
+  return 1;
 }
 
 void ShowBox(const std::string& gbkText, uint32_t icon) {
@@ -62,6 +88,7 @@ void ShowBox(const std::string& gbkText, uint32_t icon) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> folders;
+  std::string step;  // "next" or "previous" for --next and --previous
   bool optionsEnd = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
@@ -73,7 +100,11 @@ int main(int argc, char** argv) {
       std::printf("tavric %s\n", TAVRIC_VERSION);
       return 0;
     }
-    if (!optionsEnd && argument == "--") {
+    if (!optionsEnd && (argument == "--next" || argument == "--previous")) {
+      const std::string command = argument == "--next" ? catalogue::NextCommand : catalogue::PreviousCommand;
+      if (!step.empty() && step != command) return UsageError("--next and --previous cannot both be given");
+      step = command;
+    } else if (!optionsEnd && argument == "--") {
       optionsEnd = true;
     } else if (!optionsEnd && argument.size() > 1 && argument[0] == '-') {
       return UsageError("unknown option " + argument);
@@ -87,6 +118,13 @@ int main(int argc, char** argv) {
     given = platform::FullPath(platform::Utf8ToGbk(folders[0]));
     while (given.size() > 1 && given.back() == '/') given.pop_back();
     if (given.empty() || !platform::IsDirectory(given)) return UsageError(folders[0] + " is not a folder");
+  }
+
+  if (!step.empty()) {
+    // The folder is chosen as the running program chose it; nothing is made or read.
+    return SendStep(step, catalogue::ChooseCatalogueFolder(given, platform::ProgramDirectory(),
+                                                           platform::UserDataHome())
+                              .path);
   }
 
   std::vector<std::string> problems;

@@ -1,7 +1,9 @@
-// Global hotkeys on X11: the key is grabbed on the root window for every
-// combination of the lock keys, on a display connection of our own whose
-// events are read on the user-interface thread.
+// Global hotkeys: bound through the desktop's global-shortcuts portal where
+// the session offers it; else, on X11, the key is grabbed on the root window
+// for every combination of the lock keys, on a display connection of our own
+// whose events are read on the user-interface thread.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <cstdlib>
@@ -9,6 +11,7 @@
 
 #include "platform/qt_application.h"
 #include "platform/ui/ui_hotkey.h"
+#include "platform/ui/ui_hotkey_portal.h"
 #include "platform/ui/ui_queue.h"
 #include "platform/ui/ui_window.h"
 
@@ -24,8 +27,9 @@ struct HotKey {
   int32_t id;
   uint32_t modifiers;
   uint32_t virtualKey;
-  KeyCode code;  // 0 for a registration that the test hook accepted: nothing is grabbed
+  KeyCode code;  // 0 while nothing is grabbed: the test hook accepted it, or the portal has it
   unsigned int mask;
+  bool portal = false;  // bound (or being bound) through the desktop's portal
 };
 
 Display* display = nullptr;
@@ -33,6 +37,11 @@ QSocketNotifier* notifier = nullptr;
 std::vector<HotKey> hotKeys;
 bool grabFailed = false;
 HotKeyHook hotKeyHook = nullptr;
+HotKeyFailureReport failureReport = nullptr;
+
+void Report(const std::string& reason) {
+  if (failureReport) failureReport(reason);
+}
 
 // Num Lock is Mod2 on every common X server layout.
 constexpr unsigned int kLockMasks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
@@ -127,6 +136,85 @@ void Ungrab(const HotKey& key) {
   for (unsigned int lock : kLockMasks) XUngrabKey(display, key.code, key.mask | lock, root);
 }
 
+// Why no X11 grab can reach the program's windows here; empty when one can.
+std::string GrabUnusable() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return "there is no X display";
+  // A grab on XWayland's root window fires only while an X11 window has the
+  // focus, never for the program's own Wayland windows.
+  if (EnsureApplication() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    return "the window is shown natively on Wayland, where no program may grab keys";
+  }
+  if (!EnsureDisplay()) return std::string("the X display ") + name + " cannot be opened";
+  return std::string();
+}
+
+// Grabs the key on the X11 root window: fills in its code and mask, or says why not.
+bool Grab(HotKey* key, std::string* reason) {
+  *reason = GrabUnusable();
+  if (!reason->empty()) return false;
+  KeySym sym = KeySymFor(key->virtualKey);
+  KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+  if (code == 0) {
+    *reason = "the key has no place on the keyboard";
+    return false;
+  }
+  key->code = code;
+  key->mask = MaskFor(key->modifiers);
+  Window root = DefaultRootWindow(display);
+  XSync(display, False);
+  grabFailed = false;
+  XErrorHandler previous = XSetErrorHandler(RecordGrabError);
+  for (unsigned int lock : kLockMasks) {
+    XGrabKey(display, code, key->mask | lock, root, False, GrabModeAsync, GrabModeAsync);
+  }
+  XSync(display, False);
+  bool failed = grabFailed;
+  if (failed) {
+    // Another program holds the combination: release whatever part we got.
+    Ungrab(*key);
+    XSync(display, False);
+    key->code = 0;
+    *reason = "another program holds the key";
+  }
+  XSetErrorHandler(previous);
+  return !failed;
+}
+
+// The key in the XDG shortcut form that the portal takes: "CTRL+ALT+Down".
+std::string Trigger(uint32_t modifiers, uint32_t virtualKey) {
+  std::string trigger;
+  if (modifiers & ModControl) trigger += "CTRL+";
+  if (modifiers & ModAlt) trigger += "ALT+";
+  if (modifiers & ModShift) trigger += "SHIFT+";
+  if (modifiers & ModWin) trigger += "LOGO+";
+  const char* name = XKeysymToString(KeySymFor(virtualKey));
+  return name ? trigger + name : std::string();
+}
+
+void PortalActivated(int32_t id) {
+  for (const HotKey& key : hotKeys) {
+    if (key.portal && key.id == id) {
+      PostMessage(key.hwnd, WmHotKey, static_cast<uintptr_t>(key.id),
+                  MakeLParam(static_cast<int32_t>(key.modifiers), static_cast<int32_t>(key.virtualKey)));
+    }
+  }
+}
+
+// The portal would not bind the key: the X11 grab is tried in its place.
+void PortalRefused(int32_t id, const std::string& reason) {
+  for (auto it = hotKeys.begin(); it != hotKeys.end(); ++it) {
+    if (!it->portal || it->id != id) continue;
+    it->portal = false;
+    std::string grabReason;
+    if (!Grab(&*it, &grabReason)) {
+      Report(reason + ", and " + grabReason);
+      hotKeys.erase(it);
+    }
+    return;
+  }
+}
+
 }  // namespace
 
 bool RegisterHotKey(Hwnd hwnd, int32_t id, uint32_t modifiers, uint32_t virtualKey) {
@@ -134,31 +222,26 @@ bool RegisterHotKey(Hwnd hwnd, int32_t id, uint32_t modifiers, uint32_t virtualK
   for (const HotKey& key : hotKeys) {
     if (key.hwnd == hwnd && key.id == id) return false;
   }
+  HotKey key{hwnd, id, modifiers, virtualKey, 0, 0};
   if (hotKeyHook) {
     if (!hotKeyHook(hwnd, id, modifiers, virtualKey)) return false;
-    hotKeys.push_back(HotKey{hwnd, id, modifiers, virtualKey, 0, 0});
+    hotKeys.push_back(key);
     return true;
   }
-  if (!EnsureDisplay()) return false;
-  KeySym sym = KeySymFor(virtualKey);
-  if (sym == NoSymbol) return false;
-  KeyCode code = XKeysymToKeycode(display, sym);
-  if (code == 0) return false;
-  HotKey key{hwnd, id, modifiers, virtualKey, code, MaskFor(modifiers)};
-  Window root = DefaultRootWindow(display);
-  XSync(display, False);
-  grabFailed = false;
-  XErrorHandler previous = XSetErrorHandler(RecordGrabError);
-  for (unsigned int lock : kLockMasks) XGrabKey(display, code, key.mask | lock, root, False, GrabModeAsync, GrabModeAsync);
-  XSync(display, False);
-  bool failed = grabFailed;
-  if (failed) {
-    // Another program holds the combination: release whatever part we got.
-    Ungrab(key);
-    XSync(display, False);
+  const std::string trigger = Trigger(modifiers, virtualKey);
+  if (!trigger.empty() && portal::ShortcutsOffered()) {
+    // Accepted now; a refusal of the desktop comes later and falls back to the grab.
+    key.portal = true;
+    hotKeys.push_back(key);
+    portal::SetCallbacks(PortalActivated, PortalRefused);
+    portal::BindShortcut(id, trigger);
+    return true;
   }
-  XSetErrorHandler(previous);
-  if (failed) return false;
+  std::string reason;
+  if (!Grab(&key, &reason)) {
+    Report(reason);
+    return false;
+  }
   hotKeys.push_back(key);
   return true;
 }
@@ -169,6 +252,7 @@ bool UnregisterHotKey(Hwnd hwnd, int32_t id) {
     // Id -1 releases every hotkey of the window (used when the window is destroyed).
     if (it->hwnd == hwnd && (it->id == id || id == -1)) {
       if (display && it->code != 0) Ungrab(*it);
+      if (it->portal) portal::ForgetShortcut(it->id);
       it = hotKeys.erase(it);
       found = true;
     } else {
@@ -180,5 +264,7 @@ bool UnregisterHotKey(Hwnd hwnd, int32_t id) {
 }
 
 void SetHotKeyHook(HotKeyHook hook) { hotKeyHook = hook; }
+
+void SetHotKeyFailureReport(HotKeyFailureReport report) { failureReport = report; }
 
 }  // namespace platform

@@ -22,3 +22,58 @@ wait_for_window() {
   done
   echo "$found"
 }
+
+# ---- Waiting for conditions, catalogues of coloured pictures ----
+
+# poll SECONDS COMMAND...: runs COMMAND until it succeeds (status 0) or SECONDS
+# have passed (status 1); a loaded machine decides how long it takes, the
+# deadline only how long a failure takes to show.
+poll() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
+
+# The colour of picture n of a colour catalogue, as #rrggbb.
+picture_colour() {
+  printf '#%02x%02x%02x' $(( ($1 * 53 + 40) % 256 )) $(( ($1 * 97 + 20) % 256 )) $(( ($1 * 151 + 90) % 256 ))
+}
+
+# make_colour_catalogue DIR COUNT TAVRIC KDB: the program, data.kdb with COUNT
+# records, data/n.png of picture_colour n (PNG, so exact), and 001.jpg in pure red.
+make_colour_catalogue() {
+  local dir=$1 count=$2 n
+  mkdir -p "$dir/data"
+  cp "$3" "$dir/tavric"
+  "$4" catalogue "$dir" -p "${TAVRIC_DB_PASSWORD:-Pel1Vo2Ka3Mirn4Tu}" >/dev/null
+  for n in $(seq 1 "$count"); do
+    convert -size 120x90 "xc:$(picture_colour "$n")" "$dir/data/$n.png"
+    "$4" append "$dir/data.kdb" -p "${TAVRIC_DB_PASSWORD:-Pel1Vo2Ka3Mirn4Tu}" number="$n" fileName="$n.png" \
+      category=0 description="图片 $n" common=false >/dev/null
+  done
+  convert -size 120x90 xc:'#ff0000' -quality 95 "$dir/data/001.jpg"
+}
+
+# pixel_colour IMAGE X Y: the colour at (X, Y), as #rrggbb.
+pixel_colour() {
+  convert "$1" -format "%[hex:p{$2,$3}]" info: 2>/dev/null | cut -c1-6 | tr 'A-F' 'a-f' | sed 's/^/#/'
+}
+
+# The JPEG's red comes back within a few units: "red" for a colour near it.
+reddish() {
+  local c=$1
+  [ ${#c} = 7 ] && [ $((16#${c:1:2})) -ge 240 ] && [ $((16#${c:3:2})) -le 16 ] && [ $((16#${c:5:2})) -le 16 ] &&
+    echo red || echo "$c"
+}
+
+# A runtime folder of the test's own for the command sockets, and no session
+# bus of the desktop (whose shortcut portal would take the hotkey).
+private_session() {
+  export XDG_RUNTIME_DIR=$1
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset DBUS_SESSION_BUS_ADDRESS
+}
