@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -138,13 +139,13 @@ void Ungrab(const HotKey& key) {
 
 // Why no X11 grab can reach the program's windows here; empty when one can.
 std::string GrabUnusable() {
-  const char* name = std::getenv("DISPLAY");
-  if (!name || !*name) return "there is no X display";
   // A grab on XWayland's root window fires only while an X11 window has the
   // focus, never for the program's own Wayland windows.
   if (EnsureApplication() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     return "the window is shown natively on Wayland, where no program may grab keys";
   }
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return "there is no X display";
   if (!EnsureDisplay()) return std::string("the X display ") + name + " cannot be opened";
   return std::string();
 }
