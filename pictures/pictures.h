@@ -75,6 +75,9 @@ struct DecodedPicture {
   int32_t height = 0;
   std::unique_ptr<platform::Icon> icon;
   PixelBlock pixels;  // grown with resize() it is not cleared
+  // Empty for a sound picture; otherwise the decoder's warning about damage it
+  // read past (a JPEG that ends early): the pixels hold what could be decoded.
+  std::string damage;
   size_t PixelSize() const { return pixels.size(); }
 };
 

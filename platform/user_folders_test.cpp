@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/file.h"
 #include "platform/key_names.h"
@@ -52,6 +54,34 @@ TEST(UserFolders, FromTheEnvironment) {
     ScopedVariable data("XDG_DATA_HOME", c.data);
     EXPECT_EQ(UserConfigHome(), c.configHome) << (c.home ? c.home : "no HOME");
     EXPECT_EQ(UserDataHome(), c.dataHome) << (c.home ? c.home : "no HOME");
+  }
+}
+
+TEST(UserFolders, PicturesFolderFromUserDirsElseHome) {
+  testing::TestDirectory dir;
+  const std::string home = dir.Native();
+  const std::string pictures = home + reinterpret_cast<const char*>(u8"/图片");  // a native (UTF-8) name
+  std::filesystem::create_directories(home + "/.config");
+  std::filesystem::create_directories(pictures);
+  ScopedVariable homeVariable("HOME", home.c_str());
+  ScopedVariable config("XDG_CONFIG_HOME", nullptr);
+  struct Case {
+    bool present;  // whether there is a user-dirs.dirs
+    std::string dirsFile;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {false, "", home},
+      {true, "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME" + pictures.substr(home.size()) + "\"\n",
+       pictures},
+      {true, "XDG_PICTURES_DIR=\"", home},                      // cut short
+      {true, "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", home},    // named but not there
+      {true, "XDG_PICTURES_DIR=\"" + pictures + "\"\n", pictures},  // absolute
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(home + "/.config/user-dirs.dirs");
+    if (c.present) std::ofstream(home + "/.config/user-dirs.dirs") << c.dirsFile;
+    EXPECT_EQ(UserPicturesFolderNative(), c.folder) << c.dirsFile;
   }
 }
 

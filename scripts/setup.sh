@@ -10,6 +10,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev nettle-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev imagemagick libmagickcore-6.q16-dev
+  librsvg2-bin lintian desktop-file-utils appstream qt6-translations-l10n
   fonts-wqy-zenhei xvfb xauth xdotool xclip x11-utils
 )
 

@@ -4,9 +4,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <unistd.h>
 
 #include "platform/modules.h"
+#include "platform/test_directory.h"
 #include "platform/ui/ui_clipboard.h"
 #include "platform/ui/ui_file_dialog.h"
 #include "platform/ui/ui_hotkey.h"
@@ -101,6 +105,45 @@ TEST_F(ServiceTest, FileDialogsAreAnsweredByTheEnvironmentInTurn) {
   if (HeadlessDisplay()) {
     EXPECT_FALSE(GetOpenFileName(&request));
   }
+}
+
+// The dialog's own report: the patterns it lists (without regard to letter
+// case) and the folder it opens in.
+TEST_F(ServiceTest, FileDialogsListPatternsInAnyCaseAndOpenInThePicturesFolder) {
+  platform::testing::TestDirectory home;
+  std::filesystem::create_directories(home.Native() + "/.config");
+  const std::string pictures = home.Native() + reinterpret_cast<const char*>(u8"/图片");  // native (UTF-8)
+  std::filesystem::create_directories(pictures);
+  std::ofstream(home.Native() + "/.config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures << "\"\n";
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home.Native().c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("TAVRIC_FILE_DIALOG_ANSWER", "", 1);  // cancelled, after the report
+  struct Case {
+    const char* filter;
+    std::string initialDirectory;
+    std::string patterns;
+    std::string folder;
+  };
+  const Case cases[] = {
+      // One description listing its patterns, as the import's chooser has it.
+      {"图片文件(*.jpg ,*.gif ,*.png ,*.bmp)", "", "*.[jJ][pP][gG] *.[gG][iI][fF] *.[pP][nN][gG] *.[bB][mM][pP]",
+       pictures},
+      {"图片|*.jpg;*.png|全部|*.*", "/tmp", "*.[jJ][pP][gG] *.[pP][nN][gG] | *.*", "/tmp"},
+      {"全部", "", "*", pictures},
+  };
+  for (const Case& c : cases) {
+    FileDialogRequest request;
+    request.filter = c.filter;
+    request.initialDirectory = c.initialDirectory;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(GetOpenFileName(&request));
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("[file dialog] patterns: " + c.patterns + "\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("[file dialog] folder: " + c.folder + "\n"), std::string::npos) << report;
+  }
+  unsetenv("TAVRIC_FILE_DIALOG_ANSWER");
+  setenv("HOME", oldHome.c_str(), 1);
 }
 
 TEST_F(ServiceTest, HotkeyWithoutAnXDisplayIsRefused) {
