@@ -465,6 +465,47 @@ TEST_F(WindowTest, OwnerDrawnWindowPaintsInsideItsFrame) {
   EXPECT_EQ(QColor(image.pixel(25, 20)), QColor(255, 0, 0));    // the client area
 }
 
+// Fills white, then draws the window's text word-broken in black from row 20
+// down, without clipping, so that ink anywhere shows where the text went.
+intptr_t CaptionProc(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == WmPaint) {
+    PaintContext* context = BeginPaint(hwnd);
+    Rect client;
+    GetClientRect(hwnd, &client);
+    FillRect(context, client, MakeColorRef(255, 255, 255));
+    Rect caption{0, 20, client.right, 36};
+    DrawText(context, GetWindowText(hwnd).c_str(), &caption, DtWordBreak | DtNoClip, DefaultFont(), 0);
+    EndPaint(hwnd, context);
+    return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// A caption starts at its rectangle's top: no glyph rises above it, so a font
+// taller than a label loses the bottom of its characters, never their tops.
+TEST_F(WindowTest, WordBrokenTextNeverRisesAboveItsRectangle) {
+  WindowClass cls;
+  cls.name = "CaptionTest";
+  cls.procedure = CaptionProc;
+  RegisterClass(cls);
+  for (const char* text : {"7", "47", "13", "张图", "Tavric"}) {
+    Hwnd box = Child("CaptionTest", text, 0, 0, 0, 60, 50, 100);
+    const QImage image = ui::Find(box)->widget->grab().toImage();
+    int firstInk = -1;
+    for (int y = 0; y < image.height() && firstInk < 0; ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (qGray(image.pixel(x, y)) < 128) {
+          firstInk = y;
+          break;
+        }
+      }
+    }
+    EXPECT_GE(firstInk, 20) << text;
+    EXPECT_LT(firstInk, 26) << text;  // and it is there, near the top
+    DestroyWindow(box);
+  }
+}
+
 // Draws a two-pixel bitmap (red, blue) stretched over the client area.
 intptr_t BitmapProc(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (message == WmPaint) {
