@@ -22,12 +22,9 @@ namespace catalogue {
 namespace {
 
 using namespace catalogue::unit;
-using catalogue::testing::MakeCatalogue;
 using catalogue::testing::Messages;
 
 const bool programFolderNamed = catalogue::testing::NameTestProgramFolder();
-
-std::string Numbered(int n) { return "图片" + std::to_string(n); }
 
 class CatalogueTest : public ::testing::Test, protected catalogue::testing::ProgramDriver {
  protected:
@@ -36,10 +33,6 @@ class CatalogueTest : public ::testing::Test, protected catalogue::testing::Prog
     BeginTest();
   }
   void TearDown() override { EndTest(); }
-
-  void MakeRecords(int count, std::function<std::string(int)> describe = Numbered, bool firstPicture = true) {
-    MakeCatalogue(Folder(), count, describe, firstPicture);
-  }
 
   std::vector<uint8_t> PictureFile(const std::string& name) const {
     return catalogue::testing::SolidBmp(name == "001.jpg" ? 0xFFFFFF : catalogue::testing::PictureColour(std::stoi(name)));

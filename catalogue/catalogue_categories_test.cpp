@@ -25,8 +25,6 @@ using catalogue::testing::Messages;
 
 const bool programFolderNamed = catalogue::testing::NameTestProgramFolder();
 
-std::string Described(int n) { return "图片" + std::to_string(n); }
-
 class CatalogueCategoriesTest : public ::testing::Test, protected catalogue::testing::ProgramDriver {
  protected:
   void SetUp() override {
@@ -39,18 +37,13 @@ class CatalogueCategoriesTest : public ::testing::Test, protected catalogue::tes
   // `count` records; record n has category `category(n)` and the common mark `common(n)`.
   void MakeRecords(int count, std::function<std::string(int)> category = [](int) { return "0"; },
                    std::function<bool(int)> common = [](int) { return false; }) {
-    std::vector<catalogue::testing::Record> records = catalogue::testing::MakeCatalogue(Folder(), count, Described);
+    std::vector<catalogue::testing::Record> records = catalogue::testing::MakeCatalogue(Folder(), count, Numbered);
     for (int n = 1; n <= count; ++n) {
       records[n - 1].category = category(n);
       records[n - 1].common = common(n);
     }
     fs::remove(folder_ / "data.kdb");
     ASSERT_TRUE(catalogue::testing::WriteCatalogueDatabase(Folder(), records));
-  }
-  // The program started, with the messages of its start-up forgotten.
-  void Start() {
-    StartProgram();
-    Messages().clear();
   }
 
   fs::path folder_;
@@ -59,7 +52,7 @@ class CatalogueCategoriesTest : public ::testing::Test, protected catalogue::tes
 TEST_F(CatalogueCategoriesTest, CategoriesLoadIntoBothBoxesAndTheFileIsKeptAndWrittenBack) {
   MakeRecords(1);
   WriteCategoryFile("[商品]\r\n项目文本=商品\r\n[风景]\r\n项目文本=风景\r\n[表情]\r\n项目文本=表情\r\n");
-  Start();
+  StartQuietly();
   const std::string pad = "       ";
   using Items_ = std::vector<std::pair<std::string, int>>;
   EXPECT_EQ(Items(ImportCategoryBox), (Items_{{pad + "商品" + pad, 1}, {pad + "风景" + pad, 2}, {pad + "表情" + pad, 3}}));
@@ -80,14 +73,14 @@ TEST_F(CatalogueCategoriesTest, CategoriesLoadIntoBothBoxesAndTheFileIsKeptAndWr
   SetUp();
   MakeRecords(1);
   WriteCategoryFile("[甲]\r\n项目文本=甲\r\n[乙]\r\nother=x\r\n");
-  Start();
+  StartQuietly();
   EXPECT_EQ(Items(ImportCategoryBox), (Items_{{pad + "甲" + pad, 1}, {pad + pad, 2}}));
 }
 
 TEST_F(CatalogueCategoriesTest, AddingAndRenamingWriteTheFileAtOnceAndRefuseNamesItCannotHold) {
   MakeRecords(1);
   WriteCategoryFile("[商品]\r\n项目文本=商品\r\n[风景]\r\n项目文本=风景\r\n");
-  Start();
+  StartQuietly();
   const std::string pad = "       ";
   SetTextProperty(MainUnit(CategoryNameBox), "表情");
   Click(AddCategoryButton);
@@ -130,7 +123,7 @@ TEST_F(CatalogueCategoriesTest, AddingAndRenamingWriteTheFileAtOnceAndRefuseName
 TEST_F(CatalogueCategoriesTest, RenameModeRenamesAUserCategoryButNever常用图片) {
   MakeRecords(2, [](int n) { return std::to_string(n); });
   WriteCategoryFile("[商品]\r\n项目文本=商品\r\n[风景]\r\n项目文本=风景\r\n");
-  Start();
+  StartQuietly();
   const std::string pad = "       ";
   Tick(RenameModeBox, true);
   EXPECT_FALSE(IsEnabled(MainUnit(AddCategoryButton)));
@@ -162,7 +155,7 @@ TEST_F(CatalogueCategoriesTest, FilterByCategoryListsExactValuesOrTheCommonMarks
   MakeRecords(14, [](int n) { return n == 12 ? std::string("12") : std::to_string(n % 3); },
               [](int n) { return n == 4 || n == 9; });
   WriteCategoryFile("[甲]\r\n项目文本=甲\r\n[乙]\r\n项目文本=乙\r\n[丙]\r\n项目文本=丙\r\n");
-  Start();
+  StartQuietly();
   struct Case {
     int item;
     std::vector<std::string> numbers;
@@ -185,7 +178,7 @@ TEST_F(CatalogueCategoriesTest, FilterByCategoryListsExactValuesOrTheCommonMarks
 TEST_F(CatalogueCategoriesTest, AssignModeWritesTheChosenRowsCategoryAndNothingWithoutARow) {
   MakeRecords(5);
   WriteCategoryFile("[甲]\r\n项目文本=甲\r\n[乙]\r\n项目文本=乙\r\n");
-  Start();
+  StartQuietly();
   Tick(AssignModeBox, true);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].caption, "注意：正在修改数据：");
@@ -209,7 +202,7 @@ TEST_F(CatalogueCategoriesTest, AssignModeWritesTheChosenRowsCategoryAndNothingW
 
 TEST_F(CatalogueCategoriesTest, ToggleCommonMarksAndOnYesUnmarksButNeedsAPicture) {
   MakeRecords(3);
-  Start();
+  StartQuietly();
   ChooseRow(1);
   Click(CommonButton);
   EXPECT_TRUE(ReadRecord(2).common);

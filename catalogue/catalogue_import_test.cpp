@@ -29,8 +29,6 @@ using Bytes = std::vector<uint8_t>;
 
 const bool programFolderNamed = catalogue::testing::NameTestProgramFolder();
 
-std::string Described(int n) { return "图片" + std::to_string(n); }
-
 struct DialogRequest {
   std::string title, filter;
 };
@@ -62,12 +60,6 @@ class CatalogueImportTest : public ::testing::Test, protected catalogue::testing
     platform::SetFileDialogHook(nullptr);
   }
 
-  void MakeRecords(int count) { catalogue::testing::MakeCatalogue(Folder(), count, Described); }
-  // The program started, with the messages of its start-up forgotten.
-  void Start() {
-    StartProgram();
-    Messages().clear();
-  }
 
   // A picture file outside the catalogue, named `name` (UTF-8, relative to `outside_`).
   std::string Picture(const std::string& name, uint32_t colour = 0x123456) {
@@ -91,7 +83,7 @@ class CatalogueImportTest : public ::testing::Test, protected catalogue::testing
 
 TEST_F(CatalogueImportTest, ChooserChecksTheWholePathByteForByteAndShowsAPreview) {
   MakeRecords(2);
-  Start();
+  StartQuietly();
   const std::string png = Picture("a png folder/notes.txt", 0xABCDEF);
   const std::string upper = Picture("PHOTO.JPG");
   const std::string plain = Picture("plain.bmp", 0x00FF00);
@@ -128,7 +120,7 @@ TEST_F(CatalogueImportTest, ChooserChecksTheWholePathByteForByteAndShowsAPreview
 TEST_F(CatalogueImportTest, ImportCopiesThePictureAndAppendsItsRecordWhichThenShows) {
   MakeRecords(56);
   WriteCategoryFile("[商品]\r\n项目文本=商品\r\n[风景]\r\n项目文本=风景\r\n[表情]\r\n项目文本=表情\r\n");
-  Start();
+  StartQuietly();
   const std::string cat = Picture("cat.jpg", 0x445566);
   FillPanel(cat, "一只猫", 2, true);  // 表情, value 3
   Click(ImportButton);
@@ -161,7 +153,7 @@ TEST_F(CatalogueImportTest, ImportCopiesThePictureAndAppendsItsRecordWhichThenSh
 TEST_F(CatalogueImportTest, TheNewFileIsTheNumberAndAnExtensionThatStaysInThePictureFolder) {
   MakeRecords(3);
   WriteCategoryFile("[甲]\r\n项目文本=甲\r\n");
-  Start();
+  StartQuietly();
   struct Case {
     std::string path;
     int number;
@@ -191,7 +183,7 @@ TEST_F(CatalogueImportTest, TheNewFileIsTheNumberAndAnExtensionThatStaysInThePic
 TEST_F(CatalogueImportTest, ChecksRunInOrderAndLeaveTheCatalogueUnchanged) {
   MakeRecords(3);
   WriteCategoryFile("[甲]\r\n项目文本=甲\r\n");
-  Start();
+  StartQuietly();
   const std::string pic = Picture("p.png");
   // No picture: the question, and on Yes the chooser (cancelled here).
   Click(ImportButton);
@@ -222,7 +214,7 @@ TEST_F(CatalogueImportTest, ChecksRunInOrderAndLeaveTheCatalogueUnchanged) {
 TEST_F(CatalogueImportTest, AFailedCopyOrAMissingDatabaseAddsNothingAndSaysSo) {
   MakeRecords(3);
   WriteCategoryFile("[甲]\r\n项目文本=甲\r\n");
-  Start();
+  StartQuietly();
   const std::string pic = Picture("gone.png");
   FillPanel(pic, "描述", 0);
   fs::remove(platform::NativePath(pic));  // unreadable now
@@ -239,7 +231,7 @@ TEST_F(CatalogueImportTest, AFailedCopyOrAMissingDatabaseAddsNothingAndSaysSo) {
   MakeRecords(0);
   fs::remove(folder_ / "data.kdb");
   WriteCategoryFile("[甲]\r\n项目文本=甲\r\n");
-  Start();
+  StartQuietly();
   FillPanel(Picture("p.png"), "描述", 0);
   Messages().clear();
   Click(ImportButton);
@@ -251,7 +243,7 @@ TEST_F(CatalogueImportTest, AFailedCopyOrAMissingDatabaseAddsNothingAndSaysSo) {
 TEST_F(CatalogueImportTest, TheNumberIsThatOfTheRecordAppendedWhileAnotherProgramAppendsToo) {
   MakeRecords(3);
   WriteCategoryFile("[甲]\r\n项目文本=甲\r\n");
-  Start();
+  StartQuietly();
   // Another program appends record 4 after this one has started: its own
   // open of the file, under a second name (one process opens a path once).
   fs::create_hard_link(folder_ / "data.kdb", folder_ / "other.kdb");
@@ -281,7 +273,7 @@ TEST_F(CatalogueImportTest, TheNumberIsThatOfTheRecordAppendedWhileAnotherProgra
 TEST_F(CatalogueImportTest, ADescriptionLongerThanItsFieldIsCutBeforeAWholeCharacter) {
   MakeRecords(1);
   WriteCategoryFile("[甲]\r\n项目文本=甲\r\n");
-  Start();
+  StartQuietly();
   std::string description = "a";
   for (int i = 0; i < 200; ++i) description += "猫";  // 401 bytes; the field holds 256
   FillPanel(Picture("p.png"), description, 0);
@@ -293,7 +285,7 @@ TEST_F(CatalogueImportTest, TheLimitCountsThePictureFolderAtEachImport) {
   MakeRecords(1);  // 1.bmp and 001.jpg
   WriteCategoryFile("[甲]\r\n项目文本=甲\r\n");
   for (int n = 3; n <= 998; ++n) catalogue::testing::WriteFile(folder_ / "data" / ("x" + std::to_string(n)), {});
-  Start();
+  StartQuietly();
   FillPanel(Picture("p.png"), "描述", 0);
   Click(ImportButton);  // the 999th file
   EXPECT_EQ(LastMessage(), "第2张图片添加成功！");

@@ -26,8 +26,6 @@ using catalogue::testing::Messages;
 
 const bool programFolderNamed = catalogue::testing::NameTestProgramFolder();
 
-std::string Described(int n) { return "图片" + std::to_string(n); }
-
 std::vector<std::string> opened;
 bool RecordAddress(const std::string& url) {
   opened.push_back(url);
@@ -46,12 +44,6 @@ class CatalogueLinksTest : public ::testing::Test, protected catalogue::testing:
     EndTest();
     platform::SetOpenAddressHook(nullptr);
   }
-
-  void MakeRecords(int count) { catalogue::testing::MakeCatalogue(Folder(), count, Described); }
-  void Start() {
-    StartProgram();
-    Messages().clear();
-  }
 };
 
 // The clipboard's text; the clipboard keeps the block it hands out.
@@ -67,7 +59,7 @@ std::string ClipboardText() {
 
 TEST_F(CatalogueLinksTest, TheAddressBoxCopiesItsTextAndTheButtonsOpenTheAddresses) {
   MakeRecords(1);
-  Start();
+  StartQuietly();
   EXPECT_FALSE(Visible(CopiedNote));
   for (const std::string& text : {std::string(DefaultDownloadAddress), std::string("下载 地址"), std::string()}) {
     SCOPED_TRACE(text);

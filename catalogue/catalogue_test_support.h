@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -161,11 +162,24 @@ struct ProgramDriver {
     platform::SetMessageBoxHook(nullptr);
   }
 
+  // "图片n": the description of record n in the catalogues the tests make.
+  static std::string Numbered(int n) { return "图片" + std::to_string(n); }
+  // A catalogue of `count` records in the catalogue folder (MakeCatalogue).
+  static void MakeRecords(int count, const std::function<std::string(int)>& describe = Numbered,
+                          bool firstPicture = true) {
+    MakeCatalogue(Folder(), count, describe, firstPicture);
+  }
+
   // The program's start up to its message loop: the window loads and its start-up runs.
   static void StartProgram() {
     window::ResetRuntimeForTesting();
     LoadProgram();
     Pump();
+  }
+  // The same, with the messages of the start-up forgotten.
+  static void StartQuietly() {
+    StartProgram();
+    Messages().clear();
   }
   static void StopProgram() {
     window::UnloadAllWindows();
