@@ -5,8 +5,8 @@
 
 #include <filesystem>
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/catalogue_test_support.h"
