@@ -16,6 +16,9 @@
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/ui/ui_file_dialog.h"
+#include "platform/ui/ui_test_input.h"
+#include "platform/ui/ui_window.h"
+#include "window/window.h"
 #include "window/unit_type_numbers.h"
 
 namespace catalogue {
@@ -148,6 +151,35 @@ TEST_F(CatalogueImportTest, ImportCopiesThePictureAndAppendsItsRecordWhichThenSh
   Click(JumpToItemButton);
   EXPECT_EQ(Text(CurrentNumberLabel), "57");
   EXPECT_EQ(ShownPicture(), catalogue::testing::SolidBmp(0x445566));
+  // And a search finds it without a restart, as the pictures read at start-up.
+  Type(SearchBox, "只猫");
+  std::vector<std::string> found;
+  for (const std::string& number : Column(0)) {
+    if (!number.empty()) found.push_back(number);
+  }
+  EXPECT_EQ(found, std::vector<std::string>{"57"});
+  EXPECT_EQ(Text(MatchCountLabel), "1");
+}
+
+// An emoji would reach the record as "?": the import is refused, naming it.
+TEST_F(CatalogueImportTest, ADescriptionWithCharactersGbkCannotHoldIsRefusedNamingThem) {
+  MakeRecords(3);
+  WriteCategoryFile("[表情]\r\n项目文本=表情\r\n");
+  StartQuietly();
+  FillPanel(Picture("smile.jpg", 0x112233), "", 0);
+  platform::SetFocus(window::UnitHandle(MainWindowId, ImportDescriptionBox));
+  window::ProcessWaitingMessages();
+  ASSERT_EQ(platform::GetFocus(), window::UnitHandle(MainWindowId, ImportDescriptionBox));
+  platform::SimulateUtf8Text(reinterpret_cast<const char*>(u8"笑😀?❤😀"));
+  window::ProcessWaitingMessages();
+  EXPECT_EQ(Text(ImportDescriptionBox), "笑??????");  // a "?" for each half of the emoji's pair
+  Messages().clear();
+  Click(ImportButton);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text,
+            "图片描述中有无法保存的字符（U+1F600 U+2764），请删去或换成其他文字，图片未能添加。");
+  EXPECT_EQ(RecordCount(), 3);
+  EXPECT_FALSE(fs::exists(folder_ / "data" / "4.jpg"));
 }
 
 TEST_F(CatalogueImportTest, TheNewFileIsTheNumberAndAnExtensionThatStaysInThePictureFolder) {

@@ -2,13 +2,16 @@
 // import, the copy into the picture folder and the record appended for it.
 #include "catalogue/import.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "catalogue/app_state.h"
 #include "catalogue/command_access.h"
 #include "catalogue/external_routines.h"
 #include "catalogue/message_boxes.h"
 #include "catalogue/record_access.h"
+#include "catalogue/search_filter.h"
 #include "catalogue/unit_access.h"
 #include "runtime/runtime.h"
 #include "window/unit_type_numbers.h"
@@ -36,6 +39,17 @@ int32_t PictureFolderFileCount() {
   int32_t count = 0;
   ForEachFile(PictureFolder() + "*.*", [&](const char*) { ++count; });
   return count;
+}
+
+// "U+1F600 U+2764" for the characters' code points.
+std::string CodePointNames(const std::vector<char32_t>& characters) {
+  std::string names;
+  for (char32_t character : characters) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%sU+%04X", names.empty() ? "" : " ", static_cast<unsigned>(character));
+    names += name;
+  }
+  return names;
 }
 
 void ResetPanel() {
@@ -96,6 +110,13 @@ void ImportPicture() {
     ShowMessage("请添加相应的图片描述");
     return;
   }
+  // A character that GBK cannot hold (an emoji) would be stored as "?":
+  // nothing is stored, and the person learns which characters to change.
+  if (const std::vector<char32_t> lost = CharactersGbkCannotHold(DescriptionBox); !lost.empty()) {
+    ShowMessage(("图片描述中有无法保存的字符（" + CodePointNames(lost) + "），请删去或换成其他文字，图片未能添加。").c_str(),
+                MbWarningOk, Attention);
+    return;
+  }
   const int32_t category = ComboSelection(CategoryBox);
   if (category == -1) {
     ShowMessage("请选择相应图片的分类，以便用户更加快捷的查找");
@@ -141,6 +162,13 @@ void ImportPicture() {
       ShowMessage(("第" + ToText(number) + "张图片的记录没有完整写入。").c_str(), MbWarningOk, Attention);
     }
   }
+
+  // The search looks through the descriptions read at start-up and those
+  // imported since.
+  const std::string numberText = ToText(number);
+  runtime::AppendToTextArray(&app.descriptionList, description.c_str());
+  runtime::AppendToTextArray(&app.numberList, numberText.c_str());
+  app.searchFilter->Append(description.c_str(), numberText.c_str());
 
   app.recordCount = RecordCount();
   app.pageCount = PageCountOf(app.recordCount);

@@ -75,4 +75,9 @@ int32_t SearchFilter::Filter() {
   return count;
 }
 
+void SearchFilter::Append(const char* description, const char* number) {
+  runtime::AppendToTextArray(&descriptions_, description);
+  runtime::AppendToTextArray(&numbers_, number);
+}
+
 }  // namespace catalogue

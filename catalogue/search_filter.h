@@ -26,6 +26,10 @@ class SearchFilter {
   // (ignoring letter case), left empty otherwise. Returns the match count.
   int32_t Filter();
 
+  // Adds a description and its number after the others, as the records read
+  // at start-up are: a picture imported since is found by the next search.
+  void Append(const char* description, const char* number);
+
   const void* Descriptions() const { return descriptions_; }
   const void* Numbers() const { return numbers_; }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalogue/command_access.h"
+#include "platform/ui/ui_edit.h"
 #include "runtime/commands.h"
 #include "runtime/runtime.h"
 #include "window/unit_type_numbers.h"
@@ -55,6 +56,12 @@ int32_t IntegerProperty(UnitRef unit, int position) {
 
 void SetIntegerProperty(UnitRef unit, int position, int32_t value) {
   window::SetUnitProperty(unit.window, unit.unit, position, -1, ValueRecord::Integer(value));
+}
+
+std::vector<char32_t> CharactersGbkCannotHold(UnitRef editBox) {
+  // The box's GBK text no longer tells a typed "?" from a character lost to
+  // the conversion: only the control's own text does.
+  return platform::CharactersGbkCannotHold(window::UnitHandle(editBox.window, editBox.unit));
 }
 
 void SetVisible(UnitRef unit, bool visible) {

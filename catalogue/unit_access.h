@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "catalogue/main_window.h"
 
@@ -30,6 +31,9 @@ void SetTextPropertyNumber(UnitRef unit, int32_t number, int position = 8);
 int32_t IntegerProperty(UnitRef unit, int position);
 void SetIntegerProperty(UnitRef unit, int position, int32_t value);
 void SetVisible(UnitRef unit, bool visible);
+// The characters typed or pasted into an edit box that GBK cannot hold (its
+// text property shows each as "?"), each once; empty when it has none.
+std::vector<char32_t> CharactersGbkCannotHold(UnitRef editBox);
 // Assigns a byte set (null for none) to a property of type picture: the unit copies it.
 void SetBytesProperty(UnitRef unit, int position, const void* byteSet);
 bool IsChecked(UnitRef box);

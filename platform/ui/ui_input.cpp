@@ -146,6 +146,9 @@ bool CaptureMouse(Window& top, QEvent* event) {
 }
 
 void QueueCharacters(Hwnd hwnd, const QString& text, uint32_t kind) {
+  for (char32_t c : text.toUcs4()) {
+    if (c != U'?' && FromQ(QString::fromUcs4(&c, 1)).find('?') != std::string::npos) NoteCharacterGbkCannotHold(hwnd, c);
+  }
   for (QChar c : text) {
     std::string gbk = FromQ(QString(c));
     if (gbk.empty()) continue;
@@ -506,16 +509,28 @@ void SimulateKey(uint32_t virtualKey, bool down, uint32_t keyState) {
   QCoreApplication::sendEvent(qwindow, &key);
 }
 
-void SimulateText(const char* text) {
-  EnsureRuntime();
+namespace {
+
+void CommitEachCharacter(const QString& all) {
   QWidget* focus = QApplication::focusWidget();
-  if (!focus || !text) return;
-  QString all = ToQ(text);
-  for (QChar c : all) {
+  if (!focus) return;
+  for (char32_t c : all.toUcs4()) {
     QInputMethodEvent event;
-    event.setCommitString(QString(c));
+    event.setCommitString(QString::fromUcs4(&c, 1));
     QCoreApplication::sendEvent(focus, &event);
   }
+}
+
+}  // namespace
+
+void SimulateText(const char* text) {
+  EnsureRuntime();
+  if (text) CommitEachCharacter(ToQ(text));
+}
+
+void SimulateUtf8Text(const char* utf8) {
+  EnsureRuntime();
+  if (utf8) CommitEachCharacter(QString::fromUtf8(utf8));
 }
 
 }  // namespace platform

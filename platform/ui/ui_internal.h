@@ -186,6 +186,9 @@ intptr_t HeaderProc(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t lPar
 intptr_t StatusBarProc(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Style changes of a built-in control.
 void ApplyEditStyle(Window& window);
+// Typed input reaches an edit as GBK characters, so a character that GBK
+// cannot hold arrives as "?": the edit keeps what it was (CharactersGbkCannotHold).
+void NoteCharacterGbkCannotHold(Hwnd hwnd, char32_t character);
 // Registers the header of a list view as a child window; returns its handle.
 Hwnd AdoptHeader(Window& listView, QWidget* header);
 
