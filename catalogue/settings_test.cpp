@@ -14,6 +14,7 @@
 #include "database/error_codes.h"
 #include "platform/file.h"
 #include "platform/gbk.h"
+#include "platform/profile.h"
 #include "platform/test_directory.h"
 #include "platform/ui/ui_hotkey.h"
 #include "platform/ui/ui_messages.h"
@@ -215,8 +216,14 @@ TEST(CatalogueFolder, EmptyCatalogueOpensWithItsPassword) {
   ASSERT_EQ(CreateEmptyCatalogue(folder, "pw"), database::Ok);
   EXPECT_TRUE(HoldsCatalogue(folder));
   EXPECT_TRUE(platform::IsDirectory(folder + "/data"));
-  // A second call keeps the catalogue that is there.
+  // It starts with three categories, so that its first picture can have one.
+  const std::string categories = folder + "/配置.ini";
+  EXPECT_EQ(platform::GetPrivateProfileSectionNames(4096, categories),
+            (std::vector<std::string>{"表情", "动物", "其他"}));  // the names are read without their blanks
+  // A second call keeps the catalogue that is there, and its categories as they are.
+  ASSERT_TRUE(platform::WritePrivateProfileString("       表情       ", nullptr, nullptr, categories));
   ASSERT_EQ(CreateEmptyCatalogue(folder, "other"), database::Ok);
+  EXPECT_EQ(platform::GetPrivateProfileSectionNames(4096, categories).size(), 2u);
 
   database::OpenOptions open;
   open.name = folder + "/data.kdb";

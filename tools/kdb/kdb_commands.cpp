@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "catalogue/catalogue_fields.h"
+#include "catalogue/catalogue_folder.h"
 #include "catalogue/catalogue_password.h"
 #include "database/names.h"
 #include "kdb.h"
@@ -253,6 +254,11 @@ int RunCatalogue(const Options& options) {
   const std::string pictures = folder + "/data";
   if (!platform::IsDirectory(pictures) && !platform::CreateDirectory(pictures)) {
     return Fail(database::ErrBadPath, GbkToUtf8(pictures), "cannot make the picture folder");
+  }
+  if (!catalogue::WriteStartingCategories(folder)) {
+    std::fprintf(stderr, "kdb: %s/%s: cannot write the starting categories\n", folderArgument.c_str(),
+                 reinterpret_cast<const char*>(u8"配置.ini"));
+    return ExitFailed;
   }
   return ExitOk;
 }

@@ -204,6 +204,10 @@ TEST_F(KdbTest, CheckReportsDamage) {
 TEST_F(KdbTest, CatalogueUsesThePasswordSetting) {
   ASSERT_EQ(Kdb("catalogue " + Quote(File("目录"))).status, 0);
   EXPECT_TRUE(std::filesystem::is_directory(File("目录/data")));
+  // It starts with three categories, in the category file's own GBK form.
+  EXPECT_EQ(kdbtest::ReadAll(File("目录/配置.ini")),
+            Utf8ToGbk("[       表情       ]\r\n项目文本=       表情       \r\n[       动物       ]\r\n"
+                      "项目文本=       动物       \r\n[       其他       ]\r\n项目文本=       其他       \r\n"));
   Result again = Kdb("catalogue " + Quote(File("目录")));
   EXPECT_EQ(again.status, 1);
   EXPECT_EQ(again.err, "kdb: " + File("目录") + " already holds a catalogue (" + File("目录") +
