@@ -61,7 +61,7 @@ TEST_F(CatalogueLinksTest, TheAddressBoxCopiesItsTextAndTheButtonsOpenTheAddress
   MakeRecords(1);
   StartQuietly();
   EXPECT_FALSE(Visible(CopiedNote));
-  for (const std::string& text : {std::string(DefaultDownloadAddress), std::string("下载 地址"), std::string()}) {
+  for (const std::string& text : {DefaultDownloadAddress(), std::string("下载 地址"), std::string()}) {
     SCOPED_TRACE(text);
     SetTextProperty(MainUnit(AddressBox), text);
     Raise(AddressBox, -1);
@@ -75,6 +75,24 @@ TEST_F(CatalogueLinksTest, TheAddressBoxCopiesItsTextAndTheButtonsOpenTheAddress
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0], ContactAddress());
   EXPECT_EQ(opened[1], GroupAddress());
+}
+
+// The defaults lead to a README that is there; without an opener the link
+// buttons say so instead of doing nothing.
+TEST_F(CatalogueLinksTest, TheReadmeIsThereAndAMissingOpenerIsToldOf) {
+  EXPECT_TRUE(platform::FileExists(DefaultDownloadAddress())) << DefaultDownloadAddress();
+  EXPECT_EQ(DefaultGroupAddress(), "file://" + DefaultDownloadAddress());
+  MakeRecords(1);
+  StartQuietly();
+  platform::SetOpenAddressHook(nullptr);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", "/nonexistent", 1);
+  unsetenv("TAVRIC_OPEN_ADDRESS_REPORT");
+  Click(GroupButton);
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, "没有找到打开地址的程序 xdg-open（在 xdg-utils 软件包中），无法打开：" + GroupAddress());
+  EXPECT_TRUE(opened.empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/file.h"
 #include "platform/gbk.h"
+#include "platform/shell.h"
 #include "runtime/commands.h"
 #include "runtime/runtime.h"
 #include "window/command_tables.h"
@@ -125,6 +126,8 @@ int32_t RegisterHotKey(uint32_t windowHandle, uint32_t targetHandle, int32_t mod
                          ValueRecord::Integer(virtualKey)};
   return command.Call(4, args).Int();
 }
+
+bool AddressesCanBeOpened() { return platform::DesktopOpenerAvailable(); }
 
 void OpenAddressInShell(const std::string& address) {
   static LibraryCommand command(ApplicationInterfaceLibrary, "OpenAddress");

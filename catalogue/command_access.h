@@ -85,5 +85,8 @@ std::vector<std::string> IniSections(const std::string& file);
 int32_t RegisterHotKey(uint32_t windowHandle, uint32_t targetHandle, int32_t modifiers, int32_t virtualKey);
 // OpenAddress.
 void OpenAddressInShell(const std::string& address);
+// Whether the desktop has an opener for addresses (xdg-open): without it
+// OpenAddress can do nothing.
+bool AddressesCanBeOpened();
 
 }  // namespace catalogue

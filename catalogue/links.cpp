@@ -5,6 +5,7 @@
 
 #include "catalogue/command_access.h"
 #include "catalogue/external_routines.h"
+#include "catalogue/message_boxes.h"
 #include "catalogue/settings.h"
 #include "catalogue/unit_access.h"
 
@@ -42,8 +43,22 @@ void AddressClicked() {
 
 void AddressLostFocus() { SetVisible(MainUnit(CopiedNote), false); }
 
-void OpenContact() { OpenAddressInShell(ContactAddress()); }
+namespace {
 
-void OpenGroup() { OpenAddressInShell(GroupAddress()); }
+// Without an opener a click would do nothing at all: the person is told why.
+void OpenOrSayWhyNot(const std::string& address) {
+  if (!AddressesCanBeOpened()) {
+    ShowMessage(("没有找到打开地址的程序 xdg-open（在 xdg-utils 软件包中），无法打开：" + address).c_str(), MbWarningOk,
+                Attention);
+    return;
+  }
+  OpenAddressInShell(address);
+}
+
+}  // namespace
+
+void OpenContact() { OpenOrSayWhyNot(ContactAddress()); }
+
+void OpenGroup() { OpenOrSayWhyNot(GroupAddress()); }
 
 }  // namespace catalogue

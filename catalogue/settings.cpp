@@ -18,8 +18,6 @@ namespace {
 // texts are u8 literals; the default values are ASCII, the same in GBK.
 constexpr const char* DefaultPassword = "Pel1Vo2Ka3Mirn4Tu";
 constexpr const char* DefaultContact = DefaultContactAddress;
-constexpr const char* DefaultGroup = DefaultGroupAddress;
-constexpr const char* DefaultDownload = DefaultDownloadAddress;
 constexpr const char* DefaultHotkey = "Down";
 
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
@@ -87,12 +85,14 @@ bool ParseHotkey(const std::string& value, HotkeySetting* hotkey, std::string* r
 struct Known {
   const char* section;
   const char* key;
-  const char* defaultText;
+  std::string (*defaultText)();  // the README's addresses depend on where the program is
 };
 constexpr Known KnownSettings[] = {
-    {"catalogue", "password", DefaultPassword}, {"hotkey", "key", DefaultHotkey},
-    {"addresses", "contact", DefaultContact},   {"addresses", "group", DefaultGroup},
-    {"addresses", "download", DefaultDownload},
+    {"catalogue", "password", [] { return std::string(DefaultPassword); }},
+    {"hotkey", "key", [] { return std::string(DefaultHotkey); }},
+    {"addresses", "contact", [] { return std::string(DefaultContact); }},
+    {"addresses", "group", DefaultGroupAddress},
+    {"addresses", "download", DefaultDownloadAddress},
 };
 
 // Applies one setting; false with a reason when its value cannot be used.
@@ -150,8 +150,8 @@ Settings DefaultSettings() {
   Settings settings;
   settings.password = DefaultPassword;
   settings.contactAddress = DefaultContact;
-  settings.groupAddress = DefaultGroup;
-  settings.downloadAddress = DefaultDownload;
+  settings.groupAddress = DefaultGroupAddress();
+  settings.downloadAddress = DefaultDownloadAddress();
   return settings;
 }
 
@@ -198,11 +198,11 @@ std::string DefaultSettingsText() {
          "\n"
          + Utf8(u8"# The address that the button 加群 opens.\n") +
          "group = " +
-         DefaultGroup +
+         DefaultGroupAddress() +
          "\n"
          "# The download address shown in the feedback panel; a click copies it.\n"
          "download = " +
-         DefaultDownload + "\n";
+         DefaultDownloadAddress() + "\n";
 }
 
 Settings ParseSettings(const std::string& text, std::vector<std::string>* problems) {
@@ -245,7 +245,7 @@ Settings ParseSettings(const std::string& text, std::vector<std::string>* proble
     std::string reason;
     if (!Apply(section, key, value, &settings, &reason)) {
       problems->push_back(where + "[" + section + "] " + key + " = \"" + value + "\" cannot be used: " + reason +
-                          "; the default \"" + known->defaultText + "\" is used");
+                          "; the default \"" + known->defaultText() + "\" is used");
     }
   }
   return settings;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "catalogue/addresses.h"
 #include "catalogue/catalogue_folder.h"
 #include "catalogue/catalogue_password.h"
 #include "database/database.h"
@@ -119,7 +120,7 @@ TEST(Settings, BadValuesAreReportedAndTheDefaultKept) {
       {"[hotkey]\nkey = Control+Dwon\n", "\"Dwon\" is no X key name"},
       {"[hotkey]\nkey = Control+\n", "no key is given; the default \"Down\" is used"},
       {U8(u8"[catalogue]\npassword = 笑😀\n"), "[catalogue] password"},
-      {"[addresses]\ndownload =\n", "the default \"/usr/share/doc/tavric/README.md\" is used"},
+      {"[addresses]\ndownload =\n", "the default \"" + DefaultDownloadAddress() + "\" is used"},
       {"[hotkey]\nmodifiers = Control\n", "[hotkey] modifiers is no setting of Tavric"},
       {"password = x\n", "[] password is no setting"},
       {"[catalogue\n", "is neither a section nor a setting"},
