@@ -21,6 +21,7 @@ constexpr const char* kDefaultContact = DefaultContactAddress;
 constexpr const char* kDefaultGroup = DefaultGroupAddress;
 constexpr const char* kDefaultDownload = DefaultDownloadAddress;
 constexpr const char* kDefaultHotkey = "Down";
+constexpr const char* kDefaultPickKey = "Control+Alt+P";
 
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
@@ -49,7 +50,7 @@ bool ToGbkExactly(const std::string& utf8, std::string* gbk) {
 bool ParseHotkey(const std::string& value, HotkeySetting* hotkey, std::string* reason) {
   const std::string lower = Lower(value);
   if (lower == "off" || lower == "none") {
-    *hotkey = HotkeySetting{false, 0, 0};
+    *hotkey = HotkeySetting{false, 0, 0, 0};
     return true;
   }
   uint32_t flags = 0;
@@ -80,7 +81,7 @@ bool ParseHotkey(const std::string& value, HotkeySetting* hotkey, std::string* r
     *reason = "\"" + key + "\" is no X key name that a hotkey can use";
     return false;
   }
-  *hotkey = HotkeySetting{true, ModifierCodeForFlags(flags), static_cast<int32_t>(virtualKey)};
+  *hotkey = HotkeySetting{true, ModifierCodeForFlags(flags), static_cast<int32_t>(virtualKey), flags};
   return true;
 }
 
@@ -92,13 +93,14 @@ struct Known {
 constexpr Known kKnown[] = {
     {"catalogue", "password", kDefaultPassword}, {"hotkey", "key", kDefaultHotkey},
     {"addresses", "contact", kDefaultContact},   {"addresses", "group", kDefaultGroup},
-    {"addresses", "download", kDefaultDownload},
+    {"addresses", "download", kDefaultDownload}, {"pick", "key", kDefaultPickKey},
 };
 
 // Applies one setting; false with a reason when its value cannot be used.
 bool Apply(const std::string& section, const std::string& key, const std::string& value, Settings* settings,
            std::string* reason) {
   if (section == "hotkey") return ParseHotkey(value, &settings->hotkey, reason);
+  if (section == "pick") return ParseHotkey(value, &settings->pickKey, reason);
   std::string gbk;
   if (!ToGbkExactly(value, &gbk)) {
     *reason = "it holds a character that the catalogue's GBK texts cannot hold";
@@ -152,6 +154,8 @@ Settings DefaultSettings() {
   settings.contactAddress = kDefaultContact;
   settings.groupAddress = kDefaultGroup;
   settings.downloadAddress = kDefaultDownload;
+  std::string unused;
+  ParseHotkey(kDefaultPickKey, &settings.pickKey, &unused);
   return settings;
 }
 
@@ -189,6 +193,14 @@ std::string DefaultSettingsText() {
          "# Control+Alt+n; or off for no hotkey.\n"
          "key = " +
          kDefaultHotkey +
+         "\n"
+         "\n"
+         "[pick]\n"
+         "# The key that shows the picker tavric-pick anywhere on the desktop (X11),\n"
+         "# written as the hotkey above; or off. On Wayland, bind a shortcut of the\n"
+         "# desktop to the command tavric-pick --toggle instead.\n"
+         "key = " +
+         kDefaultPickKey +
          "\n"
          "\n"
          "[addresses]\n"

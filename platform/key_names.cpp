@@ -52,4 +52,15 @@ uint32_t VirtualKeyForKeySymName(const std::string& name) {
   return 0;
 }
 
+uint32_t KeySymForVirtualKey(uint32_t vk) {
+  if (vk >= 'A' && vk <= 'Z') return static_cast<uint32_t>(XK_a + (vk - 'A'));
+  if (vk >= '0' && vk <= '9') return static_cast<uint32_t>(XK_0 + (vk - '0'));
+  if (vk >= VkF1 && vk <= VkF24) return static_cast<uint32_t>(XK_F1 + (vk - VkF1));
+  if (vk >= VkNumpad0 && vk <= VkNumpad0 + 9) return static_cast<uint32_t>(XK_KP_0 + (vk - VkNumpad0));
+  for (const KeyPair& pair : kNamedKeys) {
+    if (pair.virtualKey == vk) return static_cast<uint32_t>(pair.keySym);
+  }
+  return 0;
+}
+
 }  // namespace platform

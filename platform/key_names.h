@@ -12,4 +12,8 @@ namespace platform {
 // the key has no virtual-key code that a hotkey can grab.
 uint32_t VirtualKeyForKeySymName(const std::string& name);
 
+// The X keysym of a key that a hotkey can grab (the keys above, by their
+// virtual-key code); 0 for any other code.
+uint32_t KeySymForVirtualKey(uint32_t virtualKey);
+
 }  // namespace platform
