@@ -1,0 +1,45 @@
+// Writing and removing the autostart entry.
+#include "pick/autostart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace pick {
+
+QString AutostartPath() {
+  const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+  const QString folder = config.startsWith('/') ? QString::fromLocal8Bit(config) : QDir::homePath() + "/.config";
+  return folder + "/autostart/tavric-pick.desktop";
+}
+
+bool WriteAutostart(const QString& program) {
+  const QString path = AutostartPath();
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+  // The desktop entry format quotes arguments that hold blanks or quotes.
+  QString quoted = program;
+  if (quoted.contains(' ') || quoted.contains('"') || quoted.contains('\\')) {
+    quoted.replace("\\", "\\\\\\\\").replace("\"", "\\\\\"");
+    quoted = "\"" + quoted + "\"";
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(QString("[Desktop Entry]\n"
+                     "Type=Application\n"
+                     "Name=Tavric Pick\n"
+                     "Comment=Paste a picture of the Tavric catalogue into any chat\n"
+                     "Exec=" + quoted + " --background\n"
+                     "Icon=tavric\n"
+                     "Terminal=false\n"
+                     "X-GNOME-Autostart-enabled=true\n")
+                 .toUtf8());
+  return file.commit();
+}
+
+bool RemoveAutostart() {
+  const QString path = AutostartPath();
+  return !QFileInfo::exists(path) || QFile::remove(path);
+}
+
+}  // namespace pick
