@@ -46,6 +46,7 @@ class PickPopup : public QWidget {
 
   // A message in place of the grid (the catalogue cannot be read); empty shows the grid.
   void ShowMessage(const QString& text);
+  QString Message() const { return message_->text(); }
   // Puts the current row back on the first one (after a new search).
   void SelectFirst();
   int CurrentRecord() const;

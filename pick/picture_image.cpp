@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pictures/gif_player.h"
+#include "pictures/gif_stream.h"
 #include "pictures/pictures.h"
 #include "platform/bitmap.h"
 #include "platform/icon.h"
@@ -84,10 +85,12 @@ GifFrames::~GifFrames() = default;
 
 bool GifFrames::Load(const QByteArray& bytes) {
   player_.reset();
-  // The decoder gives an animated GIF as a marker without pixels; a still GIF
-  // has nothing to play.
-  auto picture = pictures::DecodePicture(Bytes(bytes), static_cast<size_t>(bytes.size()));
-  if (!picture || picture->kind != pictures::Gif || !picture->pixels.empty()) return false;
+  // A still GIF has nothing to play: its walk comes back to its one image.
+  pictures::GifStream stream;
+  pictures::GifImage image;
+  if (!stream.Open(Bytes(bytes), static_cast<size_t>(bytes.size())) || !stream.NextImage(&image)) return false;
+  const size_t afterFirst = stream.Position();
+  if (!stream.NextImage(&image) || stream.Position() == afterFirst) return false;
   auto player = std::make_unique<pictures::GifPlayer>();
   if (!player->Load(Bytes(bytes), static_cast<size_t>(bytes.size())) ||
       !player->EnsureCanvas(platform::MakeColorRef(255, 255, 255))) {

@@ -44,15 +44,14 @@ bool SingleInstance::Send(const QString& socketPath, const QByteArray& request, 
 }
 
 bool SingleInstance::Listen() {
-  server_.setSocketOptions(QLocalServer::UserAccessOption);
-  if (server_.listen(socketPath_)) return true;
-  if (server_.serverError() != QAbstractSocket::AddressInUseError) return false;
-  // A socket file is left over from a picker that ended without removing it
-  // unless one still answers there.
+  // Listening with access options replaces whatever socket file is there, so
+  // a picker that answers is asked first; a file that no picker answers on is
+  // left over from one that ended without removing it.
   QLocalSocket probe;
   probe.connectToServer(socketPath_);
   if (probe.waitForConnected(500)) return false;
   QLocalServer::removeServer(socketPath_);
+  server_.setSocketOptions(QLocalServer::UserAccessOption);
   return server_.listen(socketPath_);
 }
 
