@@ -149,8 +149,10 @@ void PickPopup::Summon(uint32_t timestamp) {
 
 void PickPopup::TryActivate(uint32_t timestamp, int attemptsLeft) {
   // The window is mapped once Qt has sent its requests; until then the
-  // activation is tried again a moment later.
-  if (!isVisible() || isActiveWindow()) return;
+  // activation is tried again a moment later. Qt's own activation carries the
+  // time of the last event it saw, which the X server ignores when the focus
+  // changed since (as it does when the popup hides), so this one always runs.
+  if (!isVisible()) return;
   if (platform::ActivateWindowAt(winId(), timestamp) || attemptsLeft <= 0) return;
   QTimer::singleShot(5, this, [this, timestamp, attemptsLeft] { TryActivate(timestamp, attemptsLeft - 1); });
 }
