@@ -12,4 +12,4 @@ file(WRITE ${OUTPUT}
      ".TH ${upper} 1 \"\" \"Tavric ${VERSION}\" \"User Commands\"\n"
      ".SH NAME\n${NAME} \\- ${SUMMARY}\n"
      ".SH DESCRIPTION\n.nf\n${help}.fi\n"
-     ".SH SEE ALSO\n.BR tavric (1),\n.BR kdb (1),\n.BR picinfo (1)\n")
+     ".SH SEE ALSO\n.BR tavric (1),\n.BR tavric-pick (1),\n.BR kdb (1),\n.BR picinfo (1)\n")

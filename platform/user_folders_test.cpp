@@ -90,5 +90,19 @@ TEST(KeyNames, VirtualKeyForKeySymName) {
   for (const Case& c : cases) EXPECT_EQ(VirtualKeyForKeySymName(c.name), c.key) << c.name;
 }
 
+TEST(KeyNames, KeySymForVirtualKeyGivesBackTheKeyOfTheName) {
+  // X's keysym values of these names: a letter by its lower case.
+  struct Case {
+    uint32_t key;
+    uint32_t keySym;
+  };
+  const Case cases[] = {
+      {'P', 0x70},           {'0', 0x30},      {VkF1, 0xFFBE},   {VkF24, 0xFFD5}, {VkNumpad0 + 9, 0xFFB9},
+      {VkDown, 0xFF54},      {VkSpace, 0x20},  {VkOem4, 0x5B},   {VkNext, 0xFF56},
+      {0, 0},                {0x5B /* the Windows key */, 0}, {0xFF, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeySymForVirtualKey(c.key), c.keySym) << c.key;
+}
+
 }  // namespace
 }  // namespace platform
