@@ -68,6 +68,22 @@ uint32_t PageCipher::BaseWord(uint32_t page) {
   return platform::ReadU32(p);
 }
 
+void PageCipher::DeriveStream(uint32_t page, uint8_t* stream) {
+  const uint32_t word = BaseWord(page);
+  uint8_t pageKey[PageKeyLength];
+  const uint32_t tail = word ^ page;
+  for (int i = 0; i < 4; ++i) {
+    pageKey[i] = static_cast<uint8_t>(word >> (8 * i));
+    pageKey[PageKeyTailOffset + i] = static_cast<uint8_t>(tail >> (8 * i));
+  }
+  std::memcpy(pageKey + PageKeyCheckOffset, checkString_.data(), CheckStringLength);
+  arcfour_ctx rc4;
+  arcfour_set_key(&rc4, sizeof pageKey, pageKey);
+  uint8_t discarded[DiscardedStreamBytes];
+  KeyStream(&rc4, discarded, sizeof discarded);
+  KeyStream(&rc4, stream, PageSize);
+}
+
 const uint8_t* PageCipher::PageStream(uint32_t page) {
   if (lastStream_ && lastPage_ == page) return lastStream_;
   ++useCounter_;
@@ -85,21 +101,9 @@ const uint8_t* PageCipher::PageStream(uint32_t page) {
     }
     pages_.erase(oldest);
   }
-  const uint32_t word = BaseWord(page);
-  uint8_t pageKey[PageKeyLength];
-  const uint32_t tail = word ^ page;
-  for (int i = 0; i < 4; ++i) {
-    pageKey[i] = static_cast<uint8_t>(word >> (8 * i));
-    pageKey[PageKeyTailOffset + i] = static_cast<uint8_t>(tail >> (8 * i));
-  }
-  std::memcpy(pageKey + PageKeyCheckOffset, checkString_.data(), CheckStringLength);
-  arcfour_ctx rc4;
-  arcfour_set_key(&rc4, sizeof pageKey, pageKey);
-  uint8_t discarded[DiscardedStreamBytes];
-  KeyStream(&rc4, discarded, sizeof discarded);
   CachedPage entry;
   entry.stream = std::make_unique<uint8_t[]>(PageSize);
-  KeyStream(&rc4, entry.stream.get(), PageSize);
+  DeriveStream(page, entry.stream.get());
   entry.lastUse = useCounter_;
   lastPage_ = page;
   lastStream_ = entry.stream.get();
@@ -107,29 +111,56 @@ const uint8_t* PageCipher::PageStream(uint32_t page) {
   return lastStream_;
 }
 
-void PageCipher::Transform(uint64_t position, uint8_t* bytes, size_t length) {
-  if (key_.empty()) return;
-  if (position < PlainPrefix) {
-    const size_t skip = static_cast<size_t>(std::min<uint64_t>(PlainPrefix - position, length));
-    position += skip;
-    bytes += skip;
-    length -= skip;
+namespace {
+
+void Xor(uint8_t* bytes, const uint8_t* stream, size_t count) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    uint64_t key;
+    std::memcpy(&word, bytes + i, 8);
+    std::memcpy(&key, stream + i, 8);
+    word ^= key;
+    std::memcpy(bytes + i, &word, 8);
   }
+  for (; i < count; ++i) bytes[i] ^= stream[i];
+}
+
+// Skips the plain prefix of the file; false when nothing is left.
+bool SkipPlainPrefix(uint64_t* position, uint8_t** bytes, size_t* length) {
+  if (*position < PlainPrefix) {
+    const size_t skip = static_cast<size_t>(std::min<uint64_t>(PlainPrefix - *position, *length));
+    *position += skip;
+    *bytes += skip;
+    *length -= skip;
+  }
+  return *length > 0;
+}
+
+}  // namespace
+
+void PageCipher::Transform(uint64_t position, uint8_t* bytes, size_t length) {
+  if (key_.empty() || !SkipPlainPrefix(&position, &bytes, &length)) return;
   while (length > 0) {
     const uint32_t page = static_cast<uint32_t>(position / PageSize);
     const size_t offset = static_cast<size_t>(position % PageSize);
     const size_t count = std::min(length, PageSize - offset);
-    const uint8_t* stream = PageStream(page) + offset;
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-      uint64_t word;
-      uint64_t key;
-      std::memcpy(&word, bytes + i, 8);
-      std::memcpy(&key, stream + i, 8);
-      word ^= key;
-      std::memcpy(bytes + i, &word, 8);
-    }
-    for (; i < count; ++i) bytes[i] ^= stream[i];
+    Xor(bytes, PageStream(page) + offset, count);
+    position += count;
+    bytes += count;
+    length -= count;
+  }
+}
+
+void PageCipher::TransformPass(uint64_t position, uint8_t* bytes, size_t length) {
+  if (key_.empty() || !SkipPlainPrefix(&position, &bytes, &length)) return;
+  if (!passStream_) passStream_ = std::make_unique<uint8_t[]>(PageSize);
+  while (length > 0) {
+    const uint32_t page = static_cast<uint32_t>(position / PageSize);
+    const size_t offset = static_cast<size_t>(position % PageSize);
+    const size_t count = std::min(length, PageSize - offset);
+    DeriveStream(page, passStream_.get());
+    Xor(bytes, passStream_.get() + offset, count);
     position += count;
     bytes += count;
     length -= count;

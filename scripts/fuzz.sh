@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Fuzzes each target of a fuzz build a little beyond its corpus:
+#   scripts/fuzz.sh BUILD_DIR [--keep]
+# Each target first runs its corpus (fuzz/corpus/<target>/) once, then a fixed
+# number of new executions starting from it. The counts are sized so that all
+# targets together take about five minutes on a two-core machine; a finding
+# (crash, sanitizer report, leak, timeout) fails the script and leaves its input
+# in BUILD_DIR/fuzz-findings/<target>/. Inputs that add coverage go to
+# BUILD_DIR/fuzz-new/<target>/; with --keep they are merged (minimised) into the
+# corpus, to be committed when worth keeping.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:?usage: scripts/fuzz.sh BUILD_DIR [--keep]}
+keep=${2:-}
+
+# Target and its new executions (about 50 s each).
+runs=(
+  database_fuzz 60000
+  database_write_fuzz 12000
+  index_fuzz 40000
+  pictures_fuzz 60000
+  profile_fuzz 400000
+  template_section_fuzz 400000
+)
+
+status=0
+for ((i = 0; i < ${#runs[@]}; i += 2)); do
+  target=${runs[i]}
+  count=${runs[i + 1]}
+  binary=$build/bin/$target
+  corpus=$top/fuzz/corpus/$target
+  [[ -x $binary ]] || { echo "fuzz: $binary is missing" >&2; exit 1; }
+  new=$build/fuzz-new/$target
+  findings=$build/fuzz-findings/$target
+  mkdir -p "$new" "$findings"
+  start=$SECONDS
+  echo "== $target: corpus, then $count new executions"
+  # New coverage goes to $new (the first folder); the corpus is only read.
+  if ! "$binary" -runs="$count" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$findings/" "$new" "$corpus" >"$build/fuzz-$target.log" 2>&1; then
+    tail -n 60 "$build/fuzz-$target.log"
+    echo "fuzz: $target FAILED; its input is in $findings/" >&2
+    status=1
+    continue
+  fi
+  found=$(find "$new" -type f | wc -l)
+  echo "   $((SECONDS - start)) s, $(grep -o 'stat::number_of_executed_units: [0-9]*' "$build/fuzz-$target.log" |
+    grep -o '[0-9]*$') executions, $found new inputs in $new"
+  if [[ $keep == --keep && $found -gt 0 ]]; then
+    "$binary" -merge=1 "$corpus" "$new" >>"$build/fuzz-$target.log" 2>&1
+    echo "   merged into $corpus"
+  fi
+done
+exit $status
