@@ -189,7 +189,10 @@ MatchKind MatchPrepared(std::span<const Unit> description, const Filters& filter
   if (std::ranges::equal(description, query.whole)) return MatchKind::Equal;
   MatchKind worst = MatchKind::Equal;
   for (const Word& w : query.words) {
-    if ((w.letters & ~filters.letters) || (w.first & ~filters.initials) || (w.others & ~filters.others))
+    // A unit takes at most one syllable's letters, so a longer word cannot match; this also bounds
+    // the matcher's memo and depth by the description's length.
+    if ((w.letters & ~filters.letters) || (w.first & ~filters.initials) || (w.others & ~filters.others) ||
+        w.units.size() > description.size() * (SyllableSize - 1))
       return MatchKind::None;
     MatchKind kind = WordMatcher(description, w.units, memo).Best();
     if (kind == MatchKind::None) return MatchKind::None;

@@ -4,7 +4,8 @@
 Input: the Unicode Han database's readings (Unihan_Readings.txt, bzip2-packed as
 Debian's unicode-data ships it). A character's readings are those of its
 kMandarin field first, then those of kHanyuPinyin, kXHC1983 and kTGHZ2013 that
-are new, tones removed and u-umlaut written v (lv for the reading of 绿).
+are new, tones removed and u-umlaut written v (lv for the reading of 绿). A
+compatibility ideograph has the readings of the character it stands for.
 
 Output: the sorted list of distinct syllables, and for every two-byte GBK code
 (lead 81-FE, trail 40-FE, in code order) the numbers of its syllables;
@@ -82,6 +83,8 @@ def generate(path):
             ch = bytes([lead, trail]).decode('gbk')
         except UnicodeDecodeError:
             ch = ''
+        # A compatibility ideograph (FD9C 郎 is U+F92C) reads as the character it stands for.
+        ch = unicodedata.normalize('NFC', ch)
         per_code.append(readings.get(ord(ch), []) if len(ch) == 1 else [])
     syllables = sorted({s for r in per_code for s in r})
     number = {s: i for i, s in enumerate(syllables)}
