@@ -1,7 +1,7 @@
 // Reading the catalogue records for the picker.
 #include "pick/pick_catalogue.h"
 
-#include "catalogue/catalogue_fields.h"
+#include "database/bulk_reader.h"
 #include "database/database.h"
 #include "database/error_codes.h"
 #include "platform/file.h"
@@ -38,22 +38,22 @@ CatalogueLoad LoadCatalogue(const std::string& folder, const std::string& passwo
     return load;
   }
   database::Database* db = database::CurrentDatabase();
-  int32_t count = 0;
-  int code = database::RecordCount(*db, &count);
-  load.records.reserve(count > 0 ? static_cast<size_t>(count) : 0);
-  std::vector<uint8_t> value;
-  for (int32_t position = 0; code == database::Ok && position < count; ++position) {
-    if ((code = database::GoTo(*db, position)) != database::Ok) break;
+  // One scan under one lock of the file reads the whole catalogue in large
+  // pieces. A record that another program is still filling in (appended, its
+  // fields written one by one) is skipped while it has no file name; the
+  // write that completes it brings the next reload.
+  database::ScanOptions scan;
+  scan.fields = {kFileNameField, kDescriptionField, kCommonField};
+  const int code = database::ScanRecords(*db, scan, [&load](const database::ScannedRecord& scanned) {
+    if (scanned.id < 0 || scanned.values[0].empty()) return true;  // deleted, or no picture
     PickRecord record;
-    record.position = position;
-    if ((code = database::ReadField(*db, kFileNameField, &value)) != database::Ok) break;
-    record.fileName = Text(value);
-    if ((code = database::ReadField(*db, kDescriptionField, &value)) != database::Ok) break;
-    record.description = Text(value);
-    if ((code = database::ReadField(*db, kCommonField, &value)) != database::Ok) break;
-    record.common = !value.empty() && value[0] != 0;
-    if (!record.fileName.empty()) load.records.push_back(std::move(record));
-  }
+    record.position = scanned.position;
+    record.fileName = Text(scanned.values[0]);
+    record.description = Text(scanned.values[1]);
+    record.common = !scanned.values[2].empty() && scanned.values[2][0] != 0;
+    load.records.push_back(std::move(record));
+    return true;
+  });
   database::Close(db);
   if (code != database::Ok) {
     load.code = code;
