@@ -3,7 +3,8 @@
 // cold cache, 100 ms warm), resident memory with 999 thumbnails (80 MB), and
 // the paint time of each frame while the grid scrolls from top to bottom (a
 // frame within 16.7 ms keeps 60 frames a second).
-// Sets QT_QPA_PLATFORM=offscreen unless a backend is chosen.
+// Sets QT_QPA_PLATFORM=offscreen unless a backend is chosen; the popup's
+// benchmark needs an X display (xvfb-run with QT_QPA_PLATFORM=xcb).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -97,6 +98,11 @@ bool Shown(pick::PickApp& app) {
 }
 
 void BM_SummonPopup(benchmark::State& state) {
+  Catalogue();
+  if (QGuiApplication::platformName() != "xcb") {
+    state.SkipWithError("the focus needs an X display: run under xvfb-run with QT_QPA_PLATFORM=xcb");
+    return;
+  }
   pick::testing::ScratchFolder cache("bench-summon");
   pick::PickApp app(Options(cache.Q()));
   if (!app.Reload()) state.SkipWithError("the catalogue cannot be read");
@@ -105,7 +111,10 @@ void BM_SummonPopup(benchmark::State& state) {
   app.Popup().Dismiss();
   for (auto _ : state) {
     app.Popup().Summon(0);
-    if (!Pump([&] { return Shown(app); })) state.SkipWithError("the popup did not show");
+    if (!Pump([&] { return Shown(app); }, 5000)) {
+      state.SkipWithError("the popup did not show with the focus in its search box");
+      break;
+    }
     state.PauseTiming();
     app.Popup().Dismiss();
     QCoreApplication::processEvents();
@@ -133,7 +142,10 @@ void FirstScreen(benchmark::State& state, bool warm) {
     pick::PickApp app(Options(cache.Q()));
     app.Reload();
     app.Popup().Summon(0);
-    if (!Pump([&] { return Shown(app) && AllReady(app, VisibleRows(app)); })) state.SkipWithError("no first screen");
+    if (!Pump([&] { return Shown(app) && AllReady(app, VisibleRows(app)); })) {
+      state.SkipWithError("no first screen");
+      break;
+    }
     tiles = VisibleRows(app).size();
     state.PauseTiming();
     app.Loader().WaitForDone();
@@ -173,6 +185,7 @@ void BM_ScrollWholeGrid(benchmark::State& state) {
   QListView* grid = app.Popup().Grid();
   QScrollBar* bar = grid->verticalScrollBar();
   double worst = 0;
+  double total = 0;
   int64_t frames = 0;
   for (auto _ : state) {
     for (int value = bar->minimum(); value <= bar->maximum(); value += 60) {
@@ -180,13 +193,16 @@ void BM_ScrollWholeGrid(benchmark::State& state) {
       QElapsedTimer frame;
       frame.start();
       grid->viewport()->repaint();
-      worst = std::max(worst, frame.nsecsElapsed() / 1e6);
+      const double milliseconds = static_cast<double>(frame.nsecsElapsed()) / 1e6;
+      worst = std::max(worst, milliseconds);
+      total += milliseconds;
       ++frames;
     }
     bar->setValue(bar->minimum());
   }
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["worst_frame_ms"] = worst;
+  state.counters["mean_frame_ms"] = frames > 0 ? total / static_cast<double>(frames) : 0;
   state.SetLabel("goal: every frame within 16.7 ms; resident memory within 80 MB");
 }
 BENCHMARK(BM_ScrollWholeGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

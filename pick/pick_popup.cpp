@@ -148,13 +148,20 @@ void PickPopup::Summon(uint32_t timestamp) {
 }
 
 void PickPopup::TryActivate(uint32_t timestamp, int attemptsLeft) {
-  // The window is mapped once Qt has sent its requests; until then the
-  // activation is tried again a moment later. Qt's own activation carries the
-  // time of the last event it saw, which the X server ignores when the focus
-  // changed since (as it does when the popup hides), so this one always runs.
-  if (!isVisible()) return;
-  if (platform::ActivateWindowAt(winId(), timestamp) || attemptsLeft <= 0) return;
-  QTimer::singleShot(5, this, [this, timestamp, attemptsLeft] { TryActivate(timestamp, attemptsLeft - 1); });
+  // The window is mapped once Qt has sent its requests, and a popup hidden
+  // and shown again at once may lose the focus to the unmapping that follows:
+  // the activation is tried until the X focus is on the popup and Qt knows it.
+  // (Qt's own activation carries the time of the last event it saw, which the
+  // X server ignores when the focus changed since.)
+  if (!isVisible() || attemptsLeft <= 0) return;
+  const bool focused = platform::ActivateWindowAt(winId(), timestamp);
+  if (focused && !isActiveWindow() && QGuiApplication::focusWindow() == windowHandle()) {
+    // The X focus came back while the popup was still being hidden: Qt gave
+    // its native window the focus but no widget, and tells no one again.
+    QApplication::setActiveWindow(this);
+  }
+  if (focused && isActiveWindow()) return;
+  QTimer::singleShot(10, this, [this, timestamp, attemptsLeft] { TryActivate(timestamp, attemptsLeft - 1); });
 }
 
 void PickPopup::Dismiss() {

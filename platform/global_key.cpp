@@ -121,6 +121,13 @@ void ReleaseGlobalKey() { Ungrab(); }
 bool ActivateWindowAt(uintptr_t window, uint32_t timestamp) {
   if (!EnsureDisplay() || window == 0) return false;
   const Window target = static_cast<Window>(window);
+  auto focused = [&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == target;
+  };
+  if (focused()) return true;
   XWindowAttributes attributes;
   bool viewable = false;
   if (!WithoutErrors([&] { viewable = XGetWindowAttributes(display, target, &attributes) != 0; }) || !viewable ||
@@ -139,11 +146,12 @@ bool ActivateWindowAt(uintptr_t window, uint32_t timestamp) {
   message.xclient.data.l[0] = 1;
   message.xclient.data.l[1] = static_cast<long>(timestamp);
   message.xclient.data.l[2] = 0;
-  return WithoutErrors([&] {
+  WithoutErrors([&] {
     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
     XRaiseWindow(display, target);
     XSetInputFocus(display, target, RevertToParent, timestamp == 0 ? CurrentTime : timestamp);
   });
+  return focused();
 }
 
 }  // namespace platform

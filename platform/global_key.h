@@ -21,8 +21,10 @@ void ReleaseGlobalKey();
 
 // Asks the window manager to activate the X window `window` (a native window
 // id) on behalf of a user action at `timestamp` (0: the current time), raises
-// it and gives it the keyboard focus. False when there is no X display or the
-// window is not viewable yet (a window just shown is mapped a moment later).
+// it and gives it the keyboard focus, unless it has the focus already. True
+// when the window has the focus afterwards; false when there is no X display,
+// the window is not viewable yet (a window just shown is mapped a moment
+// later) or the focus went elsewhere (a window manager may grant it later).
 bool ActivateWindowAt(uintptr_t window, uint32_t timestamp);
 
 }  // namespace platform
