@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace pick {
 
 QString AutostartPath() {
@@ -17,11 +19,20 @@ QString AutostartPath() {
 bool WriteAutostart(const QString& program) {
   const QString path = AutostartPath();
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-  // The desktop entry format quotes arguments that hold blanks or quotes.
+  // An Exec argument with a reserved character is quoted, a backslash put
+  // before each quote, backquote, dollar and backslash inside the quotes; the
+  // entry's string escaping then doubles every backslash; a % is written %%.
   QString quoted = program;
-  if (quoted.contains(' ') || quoted.contains('"') || quoted.contains('\\')) {
-    quoted.replace("\\", "\\\\\\\\").replace("\"", "\\\\\"");
-    quoted = "\"" + quoted + "\"";
+  quoted.replace("%", "%%");
+  static const QString kReserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+  if (std::any_of(quoted.begin(), quoted.end(), [](QChar c) { return kReserved.contains(c); })) {
+    QString inner;
+    for (QChar c : quoted) {
+      if (c == '"' || c == '`' || c == '$' || c == '\\') inner += '\\';
+      inner += c;
+    }
+    inner.replace("\\", "\\\\");
+    quoted = "\"" + inner + "\"";
   }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
