@@ -119,6 +119,11 @@ bool InToolkit();
 void ReleaseWidgetLater(QWidget* widget);
 void ReleaseWidgets();
 
+// ---- Offered files (ui_file_offer.cpp) ----
+// Watches a message about to be dispatched for the drag and the Ctrl+C of a
+// window that offers a file; the message itself goes on unchanged.
+void ObserveForFileOffer(const Message& message);
+
 // ---- Start-up (ui_runtime.cpp) ----
 // The application object, the queue, the input filter, the module routines and
 // the fonts, made once on first use.
