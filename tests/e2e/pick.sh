@@ -4,12 +4,14 @@
 # Escape, --toggle; read back through what a user sees (screenshots: every
 # picture is one solid colour) and what another program gets from the
 # clipboard (xclip).
-#   pick.sh TAVRIC_PICK KDB [SCREENSHOT_DIR]
+#   pick.sh TAVRIC_PICK KDB TAVRIC DROP_TARGET [SCREENSHOT_DIR]
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 program=$1
 kdb=$2
-shots=${3:-.}
+tavric=$3
+drop_target=$4
+shots=${5:-.}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 password=Pel1Vo2Ka3Mirn4Tu
@@ -38,6 +40,8 @@ program=$3
 kdb=$4
 scripts=$5
 password=$6
+tavric=$7
+drop_target=$8
 cat=$work/catalogue
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_CACHE_HOME=$work/home/cache
 export XDG_STATE_HOME=$work/home/state XDG_DATA_HOME=$work/home/data XDG_RUNTIME_DIR=$work/run
@@ -143,11 +147,34 @@ check "a fail/ entry for the picture that does not decode" 1 "$(ls "$XDG_CACHE_H
 xdotool key Escape; wait_hidden
 check "Escape hides the popup" "" "$(popup)"
 
+# A drag out of the grid drops the picture's file on another program.
+"$drop_target" > "$work/drop.txt" 2>/dev/null & target=$!
+twid=$(wait_for_window '^drop target$' $target)
+xdotool windowmove --sync "$twid" 800 20 2>/dev/null; sleep 0.5
+"$program" --toggle; wait_shown
+xdotool type --delay 80 kaixin; sleep 1.5
+drag_from() {  # drag_from X Y: a press there, moves onto the drop target, a release
+  xdotool mousemove "$1" "$2" mousedown 1; sleep 0.2
+  xdotool mousemove $(($1 + 8)) $(($2 + 8)); sleep 0.2
+  xdotool mousemove $(($1 + 30)) $(($2 + 20)); sleep 0.3
+  xdotool mousemove 890 100; sleep 0.5
+  xdotool mousemove 900 110; sleep 0.5
+  xdotool mouseup 1
+  for i in $(seq 1 50); do kill -0 $target 2>/dev/null || break; sleep 0.1; done
+}
+read -r rx ry <<< "$(where '#ff0000')"
+eval "$(xdotool getwindowgeometry --shell "$(popup)")"
+drag_from $((X + rx + 30)) $((Y + ry + 30))
+check "a drag out of the grid offers text/uri-list" yes "$(grep -qx 'type text/uri-list' "$work/drop.txt" && echo yes || echo no)"
+check "the drag drops the picture's file" "file $cat/data/2.png" "$(grep '^file ' "$work/drop.txt")"
+kill $target 2>/dev/null
+
 kill $pid $other 2>/dev/null
 wait $pid 2>/dev/null
 check "nothing unexpected on stderr" "" "$(grep -v -e 'cannot read .*/6.png' -e 'QStandardPaths' "$work/err.txt")"
 echo "$fail" > "$work/fail.txt"
 DRIVE
 
-under_xvfb 200 1024x768 bash "$work/drive.sh" "$work" "$shots" "$program" "$kdb" "$scripts" "$password"
+under_xvfb 240 1024x768 bash "$work/drive.sh" "$work" "$shots" "$program" "$kdb" "$scripts" "$password" \
+  "$tavric" "$drop_target"
 exit "$(cat "$work/fail.txt" 2>/dev/null || echo 1)"
