@@ -15,6 +15,7 @@ namespace {
 using tavric::pinyin::SearchIndex;
 
 // Words of reaction-picture descriptions; the literals are GBK at run time.
+// clang-format off
 const char* const Words[] = {
     "开心", "可惜", "小猫", "睡觉", "哈哈", "表情", "无语", "生气", "快乐", "加油", "谢谢", "晚安", "早上", "好的",
     "不要", "笑死", "吃饭", "可爱", "难过", "震惊", "委屈", "尴尬", "开会", "学习", "老板", "同事", "朋友", "点赞",
@@ -22,6 +23,7 @@ const char* const Words[] = {
     "周末", "生日", "快跑", "害怕", "流泪", "心累", "看看", "我", "你", "他", "的", "了", "很", "太", "真", "在",
     "是", "不", "吧", "啊", "呢", "小", "大", "猫", "狗", "行", "乐", "长", "重", "666", "ok", "表情包",
 };
+// clang-format on
 
 // Descriptions of 4 to 12 characters made of random words (the same ones on every run).
 std::vector<std::string> Descriptions(int count) {
@@ -49,8 +51,8 @@ struct Query {
   const char* gbk;
   const char* label;
 };
-const Query Queries[] = {{"k", "k"}, {"kx", "kx"}, {"kaixin", "kaixin"}, {"开心", "kaixin as characters"},
-                         {"xiao mao", "xiao mao"}};
+const Query Queries[] = {
+    {"k", "k"}, {"kx", "kx"}, {"kaixin", "kaixin"}, {"开心", "kaixin as characters"}, {"xiao mao", "xiao mao"}};
 
 SearchIndex Prepared(int count) {
   SearchIndex index;

@@ -94,10 +94,8 @@ Query ParseQuery(std::string_view text) {
       Word w;
       w.units.assign(it, wordEnd);
       for (Unit u : w.units) {
-        if (IsLetter(u))
-          w.letters |= LetterBit(static_cast<char>(u));
-        else
-          w.others |= OtherBit(u);
+        if (IsLetter(u)) w.letters |= LetterBit(static_cast<char>(u));
+        else w.others |= OtherBit(u);
       }
       if (IsLetter(w.units[0])) w.first = LetterBit(static_cast<char>(w.units[0]));
       q.words.push_back(std::move(w));
@@ -118,7 +116,9 @@ constexpr std::uint8_t AllText = 1, Spelled = 2, LastInitial = 4, Initial = 8;
 constexpr std::uint8_t Known = 0x80;  // marks a memo entry as computed
 
 // The length of the initial of a syllable when it has two letters (zh, ch, sh), else 1.
-int LongInitial(std::string_view s) { return s.size() > 2 && s[1] == 'h' && (s[0] == 'z' || s[0] == 'c' || s[0] == 's') ? 2 : 1; }
+int LongInitial(std::string_view s) {
+  return s.size() > 2 && s[1] == 'h' && (s[0] == 'z' || s[0] == 'c' || s[0] == 's') ? 2 : 1;
+}
 
 class WordMatcher {
  public:
@@ -289,8 +289,8 @@ std::vector<int> SearchIndex::Search(std::string_view gbkQuery) const {
     MatchKind kind = MatchKind::FromStart;
     if (!query.words.empty()) {
       const Prepared& p = e.prepared;
-      kind = MatchPrepared(units.subspan(p.firstUnit, p.unitCount), Filters{p.letters, p.initials, p.others}, query,
-                           memo);
+      kind =
+          MatchPrepared(units.subspan(p.firstUnit, p.unitCount), Filters{p.letters, p.initials, p.others}, query, memo);
       if (kind == MatchKind::None) continue;
     }
     hits.push_back(Hit{static_cast<int>(kind) * 2 + (e.common ? 1 : 0), e.lastCopied, e.record});

@@ -46,9 +46,9 @@ class SearchIndex {
   struct Prepared {
     std::uint32_t firstUnit = 0;  // into units_
     std::uint32_t unitCount = 0;
-    std::uint32_t letters = 0;    // every letter a query could use on it (bit 0 = a)
-    std::uint32_t initials = 0;   // every letter a matching word can start with
-    std::uint64_t others = 0;     // its units other than letters, hashed to one bit each
+    std::uint32_t letters = 0;   // every letter a query could use on it (bit 0 = a)
+    std::uint32_t initials = 0;  // every letter a matching word can start with
+    std::uint64_t others = 0;    // its units other than letters, hashed to one bit each
   };
   struct Entry {
     int record = 0;
@@ -59,7 +59,7 @@ class SearchIndex {
   std::vector<Entry> entries_;
   std::vector<std::uint16_t> units_;  // every description's units, one after the other
   std::unordered_map<int, std::size_t> byRecord_;
-  std::size_t deadUnits_ = 0;         // units of replaced or removed descriptions
+  std::size_t deadUnits_ = 0;  // units of replaced or removed descriptions
   void Compact();
 };
 

@@ -43,7 +43,7 @@ const MatchCase MatchCases[] = {
     {"今天很开心", "kaixi", K::FullSpelling},
     {"今天很开心", "KaiXin", K::FullSpelling},
     {"今天很开心", "kai xin", K::FullSpelling},
-    {"今天很开心", "kaxin", K::None},   // only the last syllable may be cut short
+    {"今天很开心", "kaxin", K::None},  // only the last syllable may be cut short
     {"今天很开心", "kaixn", K::None},
     {"很开心", "xi", K::FullSpelling},  // longer than an initial: a cut-short spelling
     // Initials of consecutive characters; zh, ch and sh as one initial or as two letters.
