@@ -7,10 +7,10 @@
 #   pick.sh TAVRIC_PICK KDB TAVRIC DROP_TARGET [SCREENSHOT_DIR]
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-program=$1
-kdb=$2
-tavric=$3
-drop_target=$4
+program=$(realpath "$1")
+kdb=$(realpath "$2")
+tavric=$(realpath "$3")
+drop_target=$(realpath "$4")
 shots=${5:-.}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -127,6 +127,11 @@ check "--toggle shows" yes "$([ -n "$(popup)" ] && echo yes || echo no)"
 check "--toggle again hides" "" "$(popup)"
 check "one picker runs" 1 "$(pgrep -c -f "^$program" || true)"
 
+# The main window opens the same catalogue beside the picker.
+(cd "$cat" && exec "$tavric" "$cat" > "$work/tavric-out.txt" 2> "$work/tavric-err.txt") & main=$!
+mwid=$(wait_for_window '^Tavric图片管理器 V4.O$' $main)
+check "the main window opens beside the picker" yes "$([ -n "$mwid" ] && echo yes || echo no)"
+
 # Pictures added while it runs appear: one with kdb, one with add-pictures.sh.
 convert -size 120x90 xc:'#ffff00' "$cat/data/7.png"
 "$kdb" append "$cat/data.kdb" -p "$password" number=7 fileName=7.png category=0 description=新图 common=false >/dev/null
@@ -169,7 +174,7 @@ check "a drag out of the grid offers text/uri-list" yes "$(grep -qx 'type text/u
 check "the drag drops the picture's file" "file $cat/data/2.png" "$(grep '^file ' "$work/drop.txt")"
 kill $target 2>/dev/null
 
-kill $pid $other 2>/dev/null
+kill $pid $other $main 2>/dev/null
 wait $pid 2>/dev/null
 check "nothing unexpected on stderr" "" "$(grep -v -e 'cannot read .*/6.png' -e 'QStandardPaths' "$work/err.txt")"
 echo "$fail" > "$work/fail.txt"
