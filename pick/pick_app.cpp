@@ -46,7 +46,8 @@ QIcon TrayIcon() {
 PickApp::PickApp(PickOptions options, QObject* parent)
     : QObject(parent),
       options_(std::move(options)),
-      loader_(std::make_unique<ThumbnailLoader>(ThumbnailCache(options_.thumbnailRoot), options_.side)),
+      loader_(std::make_unique<ThumbnailLoader>(ThumbnailCache(options_.thumbnailRoot),
+                                                qRound(options_.side * qApp->devicePixelRatio()))),
       model_(std::make_unique<PickModel>(options_.folder, loader_.get())),
       popup_(std::make_unique<PickPopup>(model_.get(), options_.side)),
       recent_(options_.recentPath) {

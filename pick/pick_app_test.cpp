@@ -211,8 +211,10 @@ TEST_F(PickTest, TilesShowThumbnailsAndMarkPicturesThatDoNotDecodeOrAreMissing) 
                                      state(2) != TileState::Pending; }));
   EXPECT_EQ(state(0), TileState::Ready);
   const QImage tile = app.Model().index(0).data(Qt::DecorationRole).value<QImage>();
-  EXPECT_EQ(tile.size(), QSize(96, 48));
-  EXPECT_EQ(tile.pixelColor(48, 24), QColor(0, 255, 0));
+  // The tile's picture area in points; in pixels as many as the screen has.
+  EXPECT_EQ(tile.deviceIndependentSize().toSize(), QSize(96, 48));
+  EXPECT_EQ(tile.width(), qRound(96 * qApp->devicePixelRatio()));
+  EXPECT_EQ(tile.pixelColor(tile.width() / 2, tile.height() / 2), QColor(0, 255, 0));
   EXPECT_EQ(state(1), TileState::Failed);
   EXPECT_TRUE(QFile::exists(ThumbnailCache(home_.Q("thumbnails")).FailurePath(folder_.Q("data/bad.png"))));
   EXPECT_EQ(state(2), TileState::Missing);

@@ -40,7 +40,7 @@ void TileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   const auto state = static_cast<TileState>(index.data(PickModel::TileStateRole).toInt());
   const QImage image = index.data(Qt::DecorationRole).value<QImage>();
   if (!image.isNull()) {
-    QSize size = image.size();
+    QSize size = image.deviceIndependentSize().toSize();
     if (size.width() > side_ || size.height() > side_) size.scale(side_, side_, Qt::KeepAspectRatio);
     const QRect target(picture.left() + (side_ - size.width()) / 2, picture.top() + (side_ - size.height()) / 2,
                        size.width(), size.height());

@@ -2,6 +2,7 @@
 // the user-interface thread.
 #include "pick/thumbnail_loader.h"
 
+#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -9,7 +10,10 @@
 namespace pick {
 
 ThumbnailLoader::ThumbnailLoader(ThumbnailCache cache, int side, QObject* parent)
-    : QObject(parent), cache_(std::move(cache)), side_(side) {
+    : QObject(parent),
+      cache_(std::move(cache)),
+      side_(side),
+      ratio_(qApp ? qApp->devicePixelRatio() : 1.0) {
   pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
 }
 
@@ -24,10 +28,13 @@ Tile ThumbnailLoader::Get(const QString& path) {
   tiles_.insert(path, Tile{});
   const ThumbnailCache cache = cache_;
   const int side = side_;
+  const qreal ratio = ratio_;
   // A priority that grows with every request puts the latest first.
   pool_.start(
-      [this, cache, side, path] {
-        const Thumbnail thumbnail = cache.Get(path, ThumbnailSize::Normal);
+      [this, cache, side, ratio, path] {
+        // A screen of more than one pixel per point shows tiles from the large thumbnails.
+        const Thumbnail thumbnail =
+            cache.Get(path, side > static_cast<int>(ThumbnailSize::Normal) ? ThumbnailSize::Large : ThumbnailSize::Normal);
         Tile tile;
         switch (thumbnail.status) {
           case ThumbnailStatus::Made:
@@ -37,6 +44,7 @@ Tile ThumbnailLoader::Get(const QString& path) {
                              ? thumbnail.image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                              : thumbnail.image;
             tile.image = tile.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            tile.image.setDevicePixelRatio(ratio);
             break;
           case ThumbnailStatus::Failed: tile.state = TileState::Failed; break;
           case ThumbnailStatus::Missing: tile.state = TileState::Missing; break;

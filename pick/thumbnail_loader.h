@@ -24,7 +24,8 @@ class ThumbnailLoader : public QObject {
   Q_OBJECT
 
  public:
-  // Thumbnails are kept at most `side` x `side` pixels (the tile's picture area).
+  // Thumbnails are kept at most `side` x `side` device pixels (the tile's
+  // picture area times the screen's pixels per point).
   ThumbnailLoader(ThumbnailCache cache, int side, QObject* parent = nullptr);
   ~ThumbnailLoader() override;
 
@@ -46,6 +47,7 @@ class ThumbnailLoader : public QObject {
 
   ThumbnailCache cache_;
   int side_;
+  qreal ratio_;  // the screen's device pixels per point, which the tiles carry
   QThreadPool pool_;
   QHash<QString, Tile> tiles_;
   int priority_ = 0;
