@@ -31,8 +31,8 @@
 
 namespace {
 
-constexpr int kPictures = 999;
-constexpr const char* kPassword = "bench";
+constexpr int Pictures = 999;
+constexpr const char* Password = "bench";
 
 // The catalogue: 999 JPEG pictures of 240 x 180, each of its own colour.
 const pick::testing::ScratchFolder& Catalogue() {
@@ -42,20 +42,20 @@ const pick::testing::ScratchFolder& Catalogue() {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   platform::EnsureApplication();
   std::vector<pick::testing::TestRecord> records;
-  for (int n = 0; n < kPictures; ++n) {
+  for (int n = 0; n < Pictures; ++n) {
     const std::string name = std::to_string(n) + ".jpg";
     pick::testing::WriteBytes(folder.Path() / "data" / name,
                               pick::testing::SolidPicture("jpg", QColor::fromHsv(n % 360, 200, 50 + n % 200), 240, 180));
     records.push_back({name, "picture " + std::to_string(n), n % 50 == 0});
   }
-  made = pick::testing::AppendRecords(folder.Path(), records, kPassword);
+  made = pick::testing::AppendRecords(folder.Path(), records, Password);
   return folder;
 }
 
 pick::PickOptions Options(const QString& thumbnails) {
   pick::PickOptions options;
   options.folder = Catalogue().Q();
-  options.password = kPassword;
+  options.password = Password;
   options.thumbnailRoot = thumbnails;
   options.recentPath = Catalogue().Q("recent");
   return options;

@@ -24,8 +24,8 @@ bool WriteAutostart(const QString& program) {
   // entry's string escaping then doubles every backslash; a % is written %%.
   QString quoted = program;
   quoted.replace("%", "%%");
-  static const QString kReserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-  if (std::any_of(quoted.begin(), quoted.end(), [](QChar c) { return kReserved.contains(c); })) {
+  static const QString Reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+  if (std::any_of(quoted.begin(), quoted.end(), [](QChar c) { return Reserved.contains(c); })) {
     QString inner;
     for (QChar c : quoted) {
       if (c == '"' || c == '`' || c == '$' || c == '\\') inner += '\\';

@@ -20,7 +20,7 @@ namespace {
 
 // Changes come in bursts (a record appended, then its fields written; a
 // picture copied in); the catalogue is read once the burst is over.
-constexpr int kReloadDelayMilliseconds = 250;
+constexpr int ReloadDelayMilliseconds = 250;
 
 QIcon TrayIcon() {
   QIcon icon = QIcon::fromTheme("tavric");
@@ -55,7 +55,7 @@ PickApp::PickApp(PickOptions options, QObject* parent)
   connect(popup_.get(), &PickPopup::QueryChanged, this, &PickApp::Search);
   connect(popup_.get(), &PickPopup::CopyRequested, this, [this](int record) { Copy(record); });
   reloadTimer_.setSingleShot(true);
-  reloadTimer_.setInterval(kReloadDelayMilliseconds);
+  reloadTimer_.setInterval(ReloadDelayMilliseconds);
   connect(&reloadTimer_, &QTimer::timeout, this, [this] { Reload(); });
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { reloadTimer_.start(); });
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { reloadTimer_.start(); });

@@ -26,7 +26,7 @@ namespace {
 using testing::ScratchFolder;
 using testing::TestRecord;
 
-constexpr const char* kPassword = "pw";
+constexpr const char* Password = "pw";
 
 template <typename Condition>
 bool WaitUntil(Condition condition, int milliseconds = 20000) {
@@ -46,7 +46,7 @@ class PickTest : public ::testing::Test {
 
   // The catalogue: record k's picture is data/ the file named in `records`.
   void MakeCatalogue(const std::vector<TestRecord>& records) {
-    ASSERT_TRUE(testing::AppendRecords(folder_.Path(), records, kPassword));
+    ASSERT_TRUE(testing::AppendRecords(folder_.Path(), records, Password));
     std::filesystem::create_directories(folder_.Path() / "data");
   }
   void WritePicture(const std::string& name, const QByteArray& bytes) {
@@ -55,7 +55,7 @@ class PickTest : public ::testing::Test {
   PickOptions Options() const {
     PickOptions options;
     options.folder = folder_.Q();
-    options.password = kPassword;
+    options.password = Password;
     options.thumbnailRoot = home_.Q("thumbnails");
     options.recentPath = home_.Q("state/pick-recent");
     return options;
@@ -75,7 +75,7 @@ class PickTest : public ::testing::Test {
 
 TEST_F(PickTest, TheCatalogueIsReadWithItsMarksAndAFailureNamesDataKdb) {
   MakeCatalogue({{"1.bmp", "晚安", false}, {"", "a record without a picture", false}, {"3.png", "生气", true}});
-  const CatalogueLoad load = LoadCatalogue(platform::Utf8ToGbk(folder_.Path().string()), kPassword);
+  const CatalogueLoad load = LoadCatalogue(platform::Utf8ToGbk(folder_.Path().string()), Password);
   ASSERT_EQ(load.code, 0) << load.error;
   ASSERT_EQ(load.records.size(), 2u);
   EXPECT_EQ(load.records[0].fileName, "1.bmp");
@@ -87,7 +87,7 @@ TEST_F(PickTest, TheCatalogueIsReadWithItsMarksAndAFailureNamesDataKdb) {
   const CatalogueLoad wrongPassword = LoadCatalogue(platform::Utf8ToGbk(folder_.Path().string()), "other");
   EXPECT_NE(wrongPassword.code, 0);
   EXPECT_NE(wrongPassword.error.find(folder_.Path().string() + "/data.kdb"), std::string::npos) << wrongPassword.error;
-  const CatalogueLoad none = LoadCatalogue(platform::Utf8ToGbk(home_.Path().string()), kPassword);
+  const CatalogueLoad none = LoadCatalogue(platform::Utf8ToGbk(home_.Path().string()), Password);
   EXPECT_NE(none.code, 0);
   EXPECT_NE(none.error.find("data.kdb"), std::string::npos) << none.error;
 
@@ -141,11 +141,11 @@ TEST_F(PickTest, PicturesAddedAndMarksChangedOnDiskShowWithoutARestart) {
   ASSERT_TRUE(app.Reload());
   ASSERT_EQ(app.Model().rowCount(), 2);
 
-  ASSERT_TRUE(testing::AppendRecords(folder_.Path(), {{"3.bmp", "新的 图片", false}}, kPassword));
+  ASSERT_TRUE(testing::AppendRecords(folder_.Path(), {{"3.bmp", "新的 图片", false}}, Password));
   ASSERT_TRUE(WaitUntil([&] { return app.Model().rowCount() == 3; }));
   EXPECT_EQ(Rows(app).back(), "新的 图片");
 
-  ASSERT_TRUE(testing::SetCommon(folder_.Path(), 2, true, kPassword));
+  ASSERT_TRUE(testing::SetCommon(folder_.Path(), 2, true, Password));
   ASSERT_TRUE(WaitUntil([&] { return Rows(app).front() == "新的 图片"; }));
 }
 

@@ -11,9 +11,9 @@ namespace pick {
 namespace {
 
 // Field indexes of the catalogue's record layout (catalogue_fields.h), from 0.
-constexpr int kFileNameField = 1;
-constexpr int kDescriptionField = 3;
-constexpr int kCommonField = 4;
+constexpr int FileNameField = 1;
+constexpr int DescriptionField = 3;
+constexpr int CommonField = 4;
 
 std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -43,7 +43,7 @@ CatalogueLoad LoadCatalogue(const std::string& folder, const std::string& passwo
   // fields written one by one) is skipped while it has no file name; the
   // write that completes it brings the next reload.
   database::ScanOptions scan;
-  scan.fields = {kFileNameField, kDescriptionField, kCommonField};
+  scan.fields = {FileNameField, DescriptionField, CommonField};
   const int code = database::ScanRecords(*db, scan, [&load](const database::ScannedRecord& scanned) {
     if (scanned.id < 0 || scanned.values[0].empty()) return true;  // deleted, or no picture
     PickRecord record;

@@ -14,17 +14,17 @@
 namespace pick {
 namespace {
 
-constexpr int kPadding = 6;
-constexpr int kTextLines = 2;
-constexpr int kColumns = 6;
-constexpr int kRows = 3;
+constexpr int Padding = 6;
+constexpr int TextLines = 2;
+constexpr int Columns = 6;
+constexpr int Rows = 3;
 
 }  // namespace
 
 TileDelegate::TileDelegate(int side, QObject* parent) : QStyledItemDelegate(parent), side_(side) {}
 
 QSize TileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return QSize(side_ + 2 * kPadding, side_ + 3 * kPadding + kTextLines * option.fontMetrics.height());
+  return QSize(side_ + 2 * Padding, side_ + 3 * Padding + TextLines * option.fontMetrics.height());
 }
 
 void TileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -36,7 +36,7 @@ void TileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->setBrush(option.palette.highlight().color().lighter(170));
     painter->drawRoundedRect(cell, 6, 6);
   }
-  const QRect picture(cell.left() + (cell.width() - side_) / 2, cell.top() + kPadding, side_, side_);
+  const QRect picture(cell.left() + (cell.width() - side_) / 2, cell.top() + Padding, side_, side_);
   const auto state = static_cast<TileState>(index.data(PickModel::TileStateRole).toInt());
   const QImage image = index.data(Qt::DecorationRole).value<QImage>();
   if (!image.isNull()) {
@@ -65,13 +65,13 @@ void TileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
       }
     }
   }
-  const QRect text(cell.left() + 2, picture.bottom() + kPadding, cell.width() - 4,
-                   kTextLines * option.fontMetrics.height());
+  const QRect text(cell.left() + 2, picture.bottom() + Padding, cell.width() - 4,
+                   TextLines * option.fontMetrics.height());
   painter->setFont(option.font);
   painter->setPen(option.palette.text().color());
   const QString description = index.data(Qt::DisplayRole).toString();
   painter->drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere,
-                    option.fontMetrics.elidedText(description, Qt::ElideRight, text.width() * kTextLines));
+                    option.fontMetrics.elidedText(description, Qt::ElideRight, text.width() * TextLines));
   painter->restore();
 }
 
@@ -114,7 +114,7 @@ PickPopup::PickPopup(PickModel* model, int side, QWidget* parent)
   option.initFrom(grid_);
   const QSize tile = TileDelegate(side).sizeHint(option, QModelIndex());
   const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  resize(kColumns * tile.width() + scrollBar + 24, kRows * tile.height() + search_->sizeHint().height() + 32);
+  resize(Columns * tile.width() + scrollBar + 24, Rows * tile.height() + search_->sizeHint().height() + 32);
   setStyleSheet("#TavricPick { border: 1px solid palette(mid); }");
 
   connect(search_, &QLineEdit::textChanged, this, &PickPopup::QueryChanged);

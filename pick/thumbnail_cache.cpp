@@ -15,8 +15,8 @@
 namespace pick {
 namespace {
 
-constexpr const char* kUriKey = "Thumb::URI";
-constexpr const char* kMTimeKey = "Thumb::MTime";
+constexpr const char* UriKey = "Thumb::URI";
+constexpr const char* MTimeKey = "Thumb::MTime";
 
 QString HashName(const QByteArray& uri) {
   return QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) + ".png";
@@ -26,7 +26,7 @@ QString SizeFolder(ThumbnailSize size) { return size == ThumbnailSize::Large ? "
 
 // A cache file is fresh when it names this file and this modification time.
 bool Fresh(const QImage& image, const QByteArray& uri, const QString& mtime) {
-  return !image.isNull() && image.text(kUriKey).toUtf8() == uri && image.text(kMTimeKey) == mtime;
+  return !image.isNull() && image.text(UriKey).toUtf8() == uri && image.text(MTimeKey) == mtime;
 }
 
 QImage ReadCacheFile(const QString& path) {
@@ -54,8 +54,8 @@ bool WriteCacheFile(const QString& path, const QImage& image) {
 }
 
 void Stamp(QImage* image, const QByteArray& uri, const QString& mtime) {
-  image->setText(kUriKey, QString::fromUtf8(uri));
-  image->setText(kMTimeKey, mtime);
+  image->setText(UriKey, QString::fromUtf8(uri));
+  image->setText(MTimeKey, mtime);
   image->setText("Software", "Tavric");
 }
 

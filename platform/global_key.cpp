@@ -29,7 +29,7 @@ Grab grab;
 bool requestFailed = false;
 
 // Num Lock is Mod2 on every common X server layout.
-constexpr unsigned int kLockMasks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+constexpr unsigned int LockMasks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
 
 int RecordError(Display*, XErrorEvent*) {
   requestFailed = true;
@@ -87,7 +87,7 @@ bool WithoutErrors(Requests requests) {
 void Ungrab() {
   if (!display || grab.code == 0) return;
   const Window root = DefaultRootWindow(display);
-  for (unsigned int lock : kLockMasks) XUngrabKey(display, grab.code, grab.mask | lock, root);
+  for (unsigned int lock : LockMasks) XUngrabKey(display, grab.code, grab.mask | lock, root);
   XFlush(display);
   grab = Grab{};
 }
@@ -104,11 +104,11 @@ bool GrabGlobalKey(uint32_t modifiers, uint32_t virtualKey, GlobalKeyHandler han
   const unsigned int mask = MaskFor(modifiers);
   const Window root = DefaultRootWindow(display);
   const bool grabbed = WithoutErrors([&] {
-    for (unsigned int lock : kLockMasks) XGrabKey(display, code, mask | lock, root, False, GrabModeAsync, GrabModeAsync);
+    for (unsigned int lock : LockMasks) XGrabKey(display, code, mask | lock, root, False, GrabModeAsync, GrabModeAsync);
   });
   if (!grabbed) {
     // Another program holds the combination: release whatever part we got.
-    for (unsigned int lock : kLockMasks) XUngrabKey(display, code, mask | lock, root);
+    for (unsigned int lock : LockMasks) XUngrabKey(display, code, mask | lock, root);
     XSync(display, False);
     return false;
   }

@@ -13,6 +13,9 @@
 #include "platform/ui/ui_hotkey.h"
 #include "platform/ui/ui_messages.h"
 
+// Xlib last: its macros (None, Bool ...) would clash with other names.
+#include <X11/Xlib.h>
+
 namespace platform {
 namespace {
 
@@ -90,18 +93,27 @@ TEST(KeyNames, VirtualKeyForKeySymName) {
   for (const Case& c : cases) EXPECT_EQ(VirtualKeyForKeySymName(c.name), c.key) << c.name;
 }
 
-TEST(KeyNames, KeySymForVirtualKeyGivesBackTheKeyOfTheName) {
-  // X's keysym values of these names: a letter by its lower case.
+// The hotkey grabs the keysym of a virtual key: the table read the other way,
+// letters as their lower-case keysym; keys outside it have none.
+TEST(KeyNames, KeySymForVirtualKeyIsTheReverseOfTheNames) {
   struct Case {
     uint32_t key;
-    uint32_t keySym;
+    const char* name;  // null: no keysym
   };
   const Case cases[] = {
-      {'P', 0x70},           {'0', 0x30},      {VkF1, 0xFFBE},   {VkF24, 0xFFD5}, {VkNumpad0 + 9, 0xFFB9},
-      {VkDown, 0xFF54},      {VkSpace, 0x20},  {VkOem4, 0x5B},   {VkNext, 0xFF56},
-      {0, 0},                {0x5B /* the Windows key */, 0}, {0xFF, 0},
+      {VkDown, "Down"}, {VkF1, "F1"},       {VkF24, "F24"},          {'A', "a"},       {'Z', "z"},
+      {'0', "0"},       {'9', "9"},         {VkNumpad0 + 9, "KP_9"}, {VkNext, "Page_Down"}, {VkOem7, "apostrophe"},
+      {VkDivide, "KP_Divide"}, {0, nullptr}, {VkShift, nullptr}, {VkF24 + 1, nullptr},
   };
-  for (const Case& c : cases) EXPECT_EQ(KeySymForVirtualKey(c.key), c.keySym) << c.key;
+  for (const Case& c : cases) {
+    unsigned long keySym = KeySymForVirtualKey(c.key);
+    if (!c.name) {
+      EXPECT_EQ(keySym, 0u) << c.key;
+      continue;
+    }
+    EXPECT_EQ(keySym, static_cast<unsigned long>(XStringToKeysym(c.name))) << c.name;
+    EXPECT_EQ(VirtualKeyForKeySymName(c.name), c.key) << c.name;
+  }
 }
 
 }  // namespace

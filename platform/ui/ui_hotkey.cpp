@@ -36,7 +36,7 @@ bool grabFailed = false;
 HotKeyHook hotKeyHook = nullptr;
 
 // Num Lock is Mod2 on every common X server layout.
-constexpr unsigned int kLockMasks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+constexpr unsigned int LockMasks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
 
 int RecordGrabError(Display*, XErrorEvent* error) {
   if (error->error_code == BadAccess || error->error_code == BadValue || error->error_code == BadWindow) {
@@ -82,7 +82,7 @@ bool EnsureDisplay() {
 
 void Ungrab(const HotKey& key) {
   Window root = DefaultRootWindow(display);
-  for (unsigned int lock : kLockMasks) XUngrabKey(display, key.code, key.mask | lock, root);
+  for (unsigned int lock : LockMasks) XUngrabKey(display, key.code, key.mask | lock, root);
 }
 
 }  // namespace
@@ -98,8 +98,8 @@ bool RegisterHotKey(Hwnd hwnd, int32_t id, uint32_t modifiers, uint32_t virtualK
     return true;
   }
   if (!EnsureDisplay()) return false;
-  const KeySym sym = KeySymForVirtualKey(virtualKey);
-  if (sym == 0) return false;
+  KeySym sym = KeySymForVirtualKey(virtualKey);
+  if (sym == NoSymbol) return false;
   KeyCode code = XKeysymToKeycode(display, sym);
   if (code == 0) return false;
   HotKey key{hwnd, id, modifiers, virtualKey, code, MaskFor(modifiers)};
@@ -107,7 +107,7 @@ bool RegisterHotKey(Hwnd hwnd, int32_t id, uint32_t modifiers, uint32_t virtualK
   XSync(display, False);
   grabFailed = false;
   XErrorHandler previous = XSetErrorHandler(RecordGrabError);
-  for (unsigned int lock : kLockMasks) XGrabKey(display, code, key.mask | lock, root, False, GrabModeAsync, GrabModeAsync);
+  for (unsigned int lock : LockMasks) XGrabKey(display, code, key.mask | lock, root, False, GrabModeAsync, GrabModeAsync);
   XSync(display, False);
   bool failed = grabFailed;
   if (failed) {
