@@ -13,6 +13,7 @@
 #include "catalogue/command_access.h"
 #include "catalogue/external_routines.h"
 #include "catalogue/message_boxes.h"
+#include "catalogue/picture_offer.h"
 #include "catalogue/record_access.h"
 #include "catalogue/search_filter.h"
 #include "catalogue/settings.h"
@@ -89,6 +90,7 @@ void StartUp() {
 
   // The first picture replaces the one of record 1; the overlay keeps its texts.
   LoadPicture("001.jpg");
+  OfferShownPicture();
 
   app.searchFilter->Bind(MainUnit(SearchBox), list, 1, app.descriptionList, app.numberList);
   SetIntegerProperty(MainUnit(SweepTimer), window::prop::TimerPeriod, SweepPeriod);

@@ -54,17 +54,7 @@ QImage FirstGifFrame(const QByteArray& bytes) {
 }  // namespace
 
 QByteArray PictureMimeType(const QByteArray& bytes) {
-  switch (pictures::DetectPictureFormat(Bytes(bytes), static_cast<size_t>(bytes.size()))) {
-    case pictures::Jpeg: return "image/jpeg";
-    case pictures::Bmp: return "image/bmp";
-    case pictures::Ico:
-    case pictures::Cur: return "image/x-icon";
-    case pictures::Gif: return "image/gif";
-    case pictures::Pcx8:
-    case pictures::Pcx1: return "image/x-pcx";
-    case pictures::Png: return "image/png";
-    default: return QByteArray();
-  }
+  return pictures::MimeTypeOf(pictures::DetectPictureFormat(Bytes(bytes), static_cast<size_t>(bytes.size())));
 }
 
 QImage DecodeToImage(const QByteArray& bytes) {

@@ -30,7 +30,7 @@ FileDragHook dragHook = nullptr;
 
 QMimeData* MimeDataOf(const FileOffer& offer) {
   auto* data = new QMimeData;
-  const QUrl url = QUrl::fromLocalFile(QString::fromUtf8(NativePath(offer.path).c_str()));
+  const QUrl url = QUrl::fromLocalFile(QString::fromUtf8(ExistingNativePath(offer.path).c_str()));
   data->setUrls({url});
   data->setData("x-special/gnome-copied-files", "copy\n" + url.toEncoded());
   auto bytes = [](const std::vector<uint8_t>& block) {
@@ -82,9 +82,9 @@ void SetFileDragHook(FileDragHook hook) { dragHook = hook; }
 
 namespace ui {
 
-void ObserveForFileOffer(const Message& message) {
+bool ObserveForFileOffer(const Message& message) {
   auto it = Sources().find(message.hwnd);
-  if (it == Sources().end()) return;
+  if (it == Sources().end()) return false;
   Source& source = it->second;
   switch (message.message) {
     case WmLButtonDown:
@@ -104,13 +104,17 @@ void ObserveForFileOffer(const Message& message) {
       break;
     case WmKeyDown:
       if (message.wParam == 'C' && GetKeyState(VkControl) < 0) {
+        // The key is the offer's: a control's own copy (a list's row text)
+        // would replace it on the clipboard.
         FileOffer offer;
         if (source.offer && source.offer(&offer)) CopyFileOffer(offer);
+        return true;
       }
       break;
     default:
       break;
   }
+  return false;
 }
 
 }  // namespace ui

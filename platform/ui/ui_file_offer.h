@@ -27,7 +27,9 @@ bool CopyFileOffer(const FileOffer& offer);
 // Makes the window a source of what `source` offers: the left button pressed
 // on it and the pointer moved beyond the desktop's drag distance drags the
 // offer out (a copy), and Ctrl+C while it has the keyboard focus copies it.
-// The window's own messages stay as they were. A null source ends it.
+// The window's own messages stay as they were, but for the press of C with
+// Ctrl held, which the offer takes (a list would copy its row's text over it).
+// A null source ends it.
 void SetFileOfferSource(Hwnd hwnd, FileOfferSource source);
 
 // For in-process tests: the hook receives the drag instead of the desktop.

@@ -80,6 +80,10 @@ TEST_F(ServiceTest, AnOfferingWindowIsDraggedFromAndCopiesWithCtrlC) {
   SimulateKey(VkControl, false);
   Pump();
   EXPECT_EQ(asked, 2);
+  // The press of C with Ctrl is the offer's alone; C without Ctrl reached the window.
+  int cPresses = 0;
+  for (const Seen& seen : Messages(main_, WmKeyDown)) cPresses += seen.wParam == 'C';
+  EXPECT_EQ(cPresses, 1);
   const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
   ASSERT_TRUE(copied);
   EXPECT_EQ(copied->urls().value(0).toString(QUrl::FullyEncoded), "file:///tmp/%E5%BC%80%E5%BF%83%20%E7%AC%91.gif");
