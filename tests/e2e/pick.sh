@@ -173,6 +173,20 @@ drag_from $((X + rx + 30)) $((Y + ry + 30))
 check "a drag out of the grid offers text/uri-list" yes "$(grep -qx 'type text/uri-list' "$work/drop.txt" && echo yes || echo no)"
 check "the drag drops the picture's file" "file $cat/data/2.png" "$(grep '^file ' "$work/drop.txt")"
 kill $target 2>/dev/null
+"$program" --toggle; wait_hidden
+
+# A drag out of the main window's picture box offers the picture on display.
+# (A press on the picture is its click, which shows the next picture first.)
+"$drop_target" > "$work/drop2.txt" 2>/dev/null & target=$!
+twid=$(wait_for_window '^drop target$' $target)
+xdotool windowmove --sync "$twid" 800 20 2>/dev/null; sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$mwid")"
+drag_from $((X + 460)) $((Y + 262))
+check "a drag out of the picture box offers text/uri-list" yes \
+  "$(grep -qx 'type text/uri-list' "$work/drop2.txt" && echo yes || echo no)"
+check "the picture box's drag drops a picture file of the catalogue" yes \
+  "$(grep -q "^file $cat/data/[0-9]*\.\(png\|gif\)$" "$work/drop2.txt" && echo yes || echo no)"
+kill $target 2>/dev/null
 
 kill $pid $other $main 2>/dev/null
 wait $pid 2>/dev/null
