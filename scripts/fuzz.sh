@@ -13,14 +13,16 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?usage: scripts/fuzz.sh BUILD_DIR [--keep]}
 keep=${2:-}
 
-# Target and its new executions (about 50 s each).
+# Target and its new executions: about 50 s each at the rates measured on the
+# two-core machine while shared (executions per second: database 310, database
+# write 170, index 100, pictures 1800, profile 90, template section 7200).
 runs=(
-  database_fuzz 60000
-  database_write_fuzz 12000
-  index_fuzz 40000
-  pictures_fuzz 60000
-  profile_fuzz 400000
-  template_section_fuzz 400000
+  database_fuzz 15000
+  database_write_fuzz 8500
+  index_fuzz 5000
+  pictures_fuzz 90000
+  profile_fuzz 4500
+  template_section_fuzz 350000
 )
 
 status=0
