@@ -15,14 +15,15 @@ keep=${2:-}
 
 # Target and its new executions: about 50 s each at the rates measured on the
 # two-core machine while shared (executions per second: database 310, database
-# write 170, index 100, pictures 1800, profile 90, template section 7200).
+# write 170, index 100, pictures 1800-3700, profile 90, template section
+# 2200-7200).
 runs=(
   database_fuzz 15000
   database_write_fuzz 8500
   index_fuzz 5000
-  pictures_fuzz 90000
+  pictures_fuzz 120000
   profile_fuzz 4500
-  template_section_fuzz 350000
+  template_section_fuzz 150000
 )
 
 status=0
