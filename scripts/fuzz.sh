@@ -15,13 +15,14 @@ keep=${2:-}
 
 # New executions per target: about 50 s each at the rates measured on the
 # two-core machine while shared (executions per second: database 310, database
-# write 170, index 100, pictures 1800-3700, profile 90, template section
-# 2200-7200). A target missing here runs DefaultRuns.
+# write 170, index 100, pictures 1800-3700, pinyin 12000, profile 90, template
+# section 2200-7200). A target missing here runs DefaultRuns.
 declare -A runs=(
   [database_fuzz]=15000
   [database_write_fuzz]=8500
   [index_fuzz]=5000
   [pictures_fuzz]=120000
+  [pinyin_fuzz]=500000
   [profile_fuzz]=4500
   [template_section_fuzz]=150000
 )
