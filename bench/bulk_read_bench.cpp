@@ -227,29 +227,36 @@ void BM_SqliteRead(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteRead)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time of every run, for the ratios of the medians.
+// Keeps the real and the CPU time of every run, for the ratios of the
+// medians (the CPU time too, since on a shared machine the real time also
+// counts the waits for a processor).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  struct Times {
+    double real = 0;
+    double cpu = 0;
+  };
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const std::string name =
           run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-      if (run.run_type == Run::RT_Iteration) times_[name].push_back(run.GetAdjustedRealTime());
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") medians_[name] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration) {
+        real_[name].push_back(run.GetAdjustedRealTime());
+        cpu_[name].push_back(run.GetAdjustedCPUTime());
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  double Median(const std::string& name) {
-    if (medians_.count(name)) return medians_[name];
-    std::vector<double>& times = times_[name];
+  Times Median(const std::string& name) { return {MedianOf(real_[name]), MedianOf(cpu_[name])}; }
+
+ private:
+  static double MedianOf(std::vector<double>& times) {
     if (times.empty()) return 0;
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
   }
-
- private:
-  std::map<std::string, std::vector<double>> times_;
-  std::map<std::string, double> medians_;
+  std::map<std::string, std::vector<double>> real_;
+  std::map<std::string, std::vector<double>> cpu_;
 };
 
 }  // namespace
@@ -258,18 +265,20 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double sqlite = reporter.Median("BM_SqliteRead");
+  const RatioReporter::Times sqlite = reporter.Median("BM_SqliteRead");
   for (const char* kind : {"plain", "encrypted"}) {
     const std::string arg = std::strcmp(kind, "plain") == 0 ? "/0" : "/1";
-    const double bulk = reporter.Median("BM_BulkRead" + arg);
-    const double single = reporter.Median("BM_PerRecordRead" + arg);
-    if (bulk > 0 && sqlite > 0) {
-      std::printf("%d records, %s: bulk %.1f ms, SQLite %.1f ms: bulk / SQLite = %.2f (goal: at most 2)\n", Records,
-                  kind, bulk, sqlite, bulk / sqlite);
+    const RatioReporter::Times bulk = reporter.Median("BM_BulkRead" + arg);
+    const RatioReporter::Times single = reporter.Median("BM_PerRecordRead" + arg);
+    if (bulk.real > 0 && sqlite.real > 0) {
+      std::printf("%d records, %s: bulk %.1f ms (CPU %.1f), SQLite %.1f ms (CPU %.1f): bulk / SQLite = %.2f "
+                  "(CPU %.2f; goal: at most 2)\n",
+                  Records, kind, bulk.real, bulk.cpu, sqlite.real, sqlite.cpu, bulk.real / sqlite.real,
+                  bulk.cpu / sqlite.cpu);
     }
-    if (bulk > 0 && single > 0) {
-      std::printf("%d records, %s: per-record %.1f ms: per-record / bulk = %.1f\n", Records, kind, single,
-                  single / bulk);
+    if (bulk.real > 0 && single.real > 0) {
+      std::printf("%d records, %s: per-record %.1f ms (CPU %.1f): per-record / bulk = %.1f (CPU %.1f)\n", Records,
+                  kind, single.real, single.cpu, single.real / bulk.real, single.cpu / bulk.cpu);
     }
   }
   database::CloseAll();

@@ -124,6 +124,12 @@ void AppendRecordRow(int32_t number) {
   ListSetItemText(List, row, 1, ReadTextField(FieldDescription).c_str());
 }
 
+void AppendListedRow(const std::string& number, const std::string& description) {
+  int32_t row = ListAppendRow(List);
+  ListSetItemText(List, row, 0, number.c_str());
+  ListSetItemText(List, row, 1, description.c_str());
+}
+
 void FirstPage() {
   App().currentPage = 1;
   ShowPage(1);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "catalogue/app_state.h"
 #include "catalogue/browsing.h"
@@ -74,11 +75,14 @@ void StartUp() {
   SetTextPropertyNumber(MainUnit(RecordCountLabel), app.recordCount);
   app.currentPage = 1;
 
-  for (int32_t i = 1; i <= std::min(PageSize, app.recordCount); ++i) AppendRecordRow(i);
-  for (int32_t i = 1; i <= app.recordCount; ++i) {
-    GoToRecord(i);
-    runtime::AppendToTextArray(&app.descriptionList, ReadTextField(FieldDescription).c_str());
-    runtime::AppendToTextArray(&app.numberList, ReadTextField(FieldNumber).c_str());
+  // The first page and the search lists from one scan of the records.
+  const std::vector<ListedRecord> records = ReadListedRecords(app.recordCount);
+  for (size_t i = 0; i < std::min(static_cast<size_t>(PageSize), records.size()); ++i) {
+    AppendListedRow(records[i].number, records[i].description);
+  }
+  for (const ListedRecord& record : records) {
+    runtime::AppendToTextArray(&app.descriptionList, record.description.c_str());
+    runtime::AppendToTextArray(&app.numberList, record.number.c_str());
   }
 
   // Raises the list's current-row event at once: the overlay shows record 1.

@@ -31,7 +31,9 @@ using ScanVisitor = std::function<bool(const ScannedRecord& record)>;
 
 // Reads the record count, then the records from `first` on, in order, and
 // gives each to `visit`. The database file is locked whole once for the scan
-// (not for an exclusive open), so no other process changes a record halfway;
+// (not for an exclusive open; another process's lock is waited for as the
+// record count waits for the header byte, at least 2000 ms), so no other
+// process changes a record halfway;
 // the record count, the current record and the lock list are as before when
 // the scan ends. The values and the failures are those of reading each
 // record by the per-record path (ReadRecordId, then ReadField for each field

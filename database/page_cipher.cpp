@@ -1,4 +1,5 @@
-// Check string and page cipher over nettle's MD5 and RC4.
+// Check string and page cipher over nettle's MD5 and RC4, with RC4 of our own
+// for long passes that derives several page streams at once.
 #include "database/page_cipher.h"
 
 #include <nettle/arcfour.h>
@@ -152,15 +153,66 @@ void PageCipher::Transform(uint64_t position, uint8_t* bytes, size_t length) {
   }
 }
 
+// The page streams of several pages at once, for a pass over many pages:
+// RC4 of independent keys interleaved step by step, so that the processor
+// overlaps their dependency chains. The same bytes as DeriveStream.
+void PageCipher::DeriveStreams(uint32_t firstPage, size_t count, uint8_t* streams) {
+  constexpr size_t Lanes = PassPages;
+  uint8_t state[Lanes][256];
+  uint8_t keys[Lanes][PageKeyLength];
+  for (size_t lane = 0; lane < Lanes; ++lane) {
+    // Lanes past `count` repeat the last page; their streams are dropped.
+    const uint32_t page = firstPage + static_cast<uint32_t>(std::min(lane, count - 1));
+    const uint32_t word = BaseWord(page);
+    const uint32_t tail = word ^ page;
+    for (int i = 0; i < 4; ++i) {
+      keys[lane][i] = static_cast<uint8_t>(word >> (8 * i));
+      keys[lane][PageKeyTailOffset + i] = static_cast<uint8_t>(tail >> (8 * i));
+    }
+    std::memcpy(keys[lane] + PageKeyCheckOffset, checkString_.data(), CheckStringLength);
+    for (int i = 0; i < 256; ++i) state[lane][i] = static_cast<uint8_t>(i);
+  }
+  // The key schedule.
+  uint8_t j[Lanes] = {};
+  for (size_t i = 0; i < 256; ++i) {
+    for (size_t lane = 0; lane < Lanes; ++lane) {
+      const uint8_t si = state[lane][i];
+      j[lane] = static_cast<uint8_t>(j[lane] + si + keys[lane][i % PageKeyLength]);
+      state[lane][i] = state[lane][j[lane]];
+      state[lane][j[lane]] = si;
+    }
+  }
+  // The streams, the first DiscardedStreamBytes bytes dropped.
+  uint8_t i = 0;
+  uint8_t jj[Lanes] = {};
+  auto step = [&](size_t lane) {
+    const uint8_t si = state[lane][i];
+    jj[lane] = static_cast<uint8_t>(jj[lane] + si);
+    const uint8_t sj = state[lane][jj[lane]];
+    state[lane][i] = sj;
+    state[lane][jj[lane]] = si;
+    return state[lane][static_cast<uint8_t>(si + sj)];
+  };
+  for (size_t k = 0; k < DiscardedStreamBytes; ++k) {
+    i = static_cast<uint8_t>(i + 1);
+    for (size_t lane = 0; lane < Lanes; ++lane) step(lane);
+  }
+  for (size_t k = 0; k < PageSize; ++k) {
+    i = static_cast<uint8_t>(i + 1);
+    for (size_t lane = 0; lane < Lanes; ++lane) streams[lane * PageSize + k] = step(lane);
+  }
+}
+
 void PageCipher::TransformPass(uint64_t position, uint8_t* bytes, size_t length) {
   if (key_.empty() || !SkipPlainPrefix(&position, &bytes, &length)) return;
-  if (!passStream_) passStream_ = std::make_unique<uint8_t[]>(PageSize);
+  if (!passStreams_) passStreams_ = std::make_unique<uint8_t[]>(PassPages * PageSize);
   while (length > 0) {
     const uint32_t page = static_cast<uint32_t>(position / PageSize);
     const size_t offset = static_cast<size_t>(position % PageSize);
-    const size_t count = std::min(length, PageSize - offset);
-    DeriveStream(page, passStream_.get());
-    Xor(bytes, passStream_.get() + offset, count);
+    const size_t pages = std::min<size_t>((offset + length + PageSize - 1) / PageSize, PassPages);
+    DeriveStreams(page, pages, passStreams_.get());
+    const size_t count = std::min(length, pages * PageSize - offset);
+    Xor(bytes, passStreams_.get() + offset, count);
     position += count;
     bytes += count;
     length -= count;

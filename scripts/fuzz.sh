@@ -13,31 +13,38 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?usage: scripts/fuzz.sh BUILD_DIR [--keep]}
 keep=${2:-}
 
-# Target and its new executions (about 50 s each).
-runs=(
-  database_fuzz 60000
-  database_write_fuzz 12000
-  index_fuzz 40000
-  pictures_fuzz 60000
-  profile_fuzz 400000
-  template_section_fuzz 400000
+# New executions per target: about 50 s each at the rates measured on the
+# two-core machine while shared (executions per second: database 310, database
+# write 170, index 100, pictures 1800-3700, pinyin 12000, profile 90, template
+# section 2200-7200). A target missing here runs DefaultRuns.
+declare -A runs=(
+  [database_fuzz]=15000
+  [database_write_fuzz]=8500
+  [index_fuzz]=5000
+  [pictures_fuzz]=120000
+  [pinyin_fuzz]=500000
+  [profile_fuzz]=4500
+  [template_section_fuzz]=150000
 )
+DefaultRuns=20000
 
 status=0
-for ((i = 0; i < ${#runs[@]}; i += 2)); do
-  target=${runs[i]}
-  count=${runs[i + 1]}
+for source in "$top"/fuzz/*.cpp; do
+  target=$(basename "$source" .cpp)
+  count=${runs[$target]:-$DefaultRuns}
   binary=$build/bin/$target
   corpus=$top/fuzz/corpus/$target
   [[ -x $binary ]] || { echo "fuzz: $binary is missing" >&2; exit 1; }
   new=$build/fuzz-new/$target
   findings=$build/fuzz-findings/$target
   mkdir -p "$new" "$findings"
+  folders=("$new")
+  [[ -d $corpus ]] && folders+=("$corpus")
   start=$SECONDS
   echo "== $target: corpus, then $count new executions"
   # New coverage goes to $new (the first folder); the corpus is only read.
   if ! "$binary" -runs="$count" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$findings/" "$new" "$corpus" >"$build/fuzz-$target.log" 2>&1; then
+      -artifact_prefix="$findings/" "${folders[@]}" >"$build/fuzz-$target.log" 2>&1; then
     tail -n 60 "$build/fuzz-$target.log"
     echo "fuzz: $target FAILED; its input is in $findings/" >&2
     status=1
