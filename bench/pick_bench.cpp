@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "pick/pick_app.h"
@@ -176,6 +177,7 @@ void BM_ScrollWholeGrid(benchmark::State& state) {
   app.Reload();
   app.Popup().Summon(0);
   Pump([&] { return Shown(app); });
+  state.counters["resident_before_tiles_MB"] = ResidentMegabytes();
   std::vector<int> all(static_cast<size_t>(app.Model().rowCount()));
   for (size_t row = 0; row < all.size(); ++row) all[row] = static_cast<int>(row);
   for (int row : all) app.Model().index(row).data(pick::PickModel::TileStateRole);
@@ -184,15 +186,25 @@ void BM_ScrollWholeGrid(benchmark::State& state) {
 
   QListView* grid = app.Popup().Grid();
   QScrollBar* bar = grid->verticalScrollBar();
+  // Wall time per frame, and the thread's own CPU time per frame: on a busy
+  // machine the wall time also counts the moments another process ran.
+  auto threadMilliseconds = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+  };
   double worst = 0;
+  double worstCpu = 0;
   double total = 0;
   int64_t frames = 0;
   for (auto _ : state) {
     for (int value = bar->minimum(); value <= bar->maximum(); value += 60) {
       bar->setValue(value);
       QElapsedTimer frame;
+      const double cpuStart = threadMilliseconds();
       frame.start();
       grid->viewport()->repaint();
+      worstCpu = std::max(worstCpu, threadMilliseconds() - cpuStart);
       const double milliseconds = static_cast<double>(frame.nsecsElapsed()) / 1e6;
       worst = std::max(worst, milliseconds);
       total += milliseconds;
@@ -202,6 +214,7 @@ void BM_ScrollWholeGrid(benchmark::State& state) {
   }
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["worst_frame_ms"] = worst;
+  state.counters["worst_frame_cpu_ms"] = worstCpu;
   state.counters["mean_frame_ms"] = frames > 0 ? total / static_cast<double>(frames) : 0;
   state.SetLabel("goal: every frame within 16.7 ms; resident memory within 80 MB");
 }
