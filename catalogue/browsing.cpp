@@ -7,6 +7,7 @@
 #include "catalogue/app_state.h"
 #include "catalogue/command_access.h"
 #include "catalogue/message_boxes.h"
+#include "catalogue/picture_offer.h"
 #include "catalogue/record_access.h"
 #include "catalogue/search.h"
 #include "catalogue/unit_access.h"
@@ -110,6 +111,7 @@ RowPicturesSkipped::RowPicturesSkipped() { rowPicturesSkipped = true; }
 RowPicturesSkipped::~RowPicturesSkipped() { rowPicturesSkipped = false; }
 
 void LoadPicture(const std::string& fileName) {
+  NoteShownPicture(fileName);
   void* bytes = ReadFileBytes(PictureFolder() + fileName);
   SetBytesProperty(MainUnit(PictureBox), window::prop::PicPicture, bytes);
   runtime::RuntimeFree(bytes);
@@ -120,6 +122,12 @@ void AppendRecordRow(int32_t number) {
   int32_t row = ListAppendRow(List);
   ListSetItemText(List, row, 0, ReadTextField(FieldNumber).c_str());
   ListSetItemText(List, row, 1, ReadTextField(FieldDescription).c_str());
+}
+
+void AppendListedRow(const std::string& number, const std::string& description) {
+  int32_t row = ListAppendRow(List);
+  ListSetItemText(List, row, 0, number.c_str());
+  ListSetItemText(List, row, 1, description.c_str());
 }
 
 void FirstPage() {

@@ -18,6 +18,8 @@ void ShowListRow();          // the picture list's current row changed
 
 // Appends to the picture list the row of record `number`: its number and description.
 void AppendRecordRow(int32_t number);
+// Appends a row of a record already read.
+void AppendListedRow(const std::string& number, const std::string& description);
 
 // While one of these lives, ShowListRow fills the overlay but leaves the
 // picture box alone: start-up makes row 0 current and then shows 001.jpg in

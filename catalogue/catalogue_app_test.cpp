@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/app_state.h"
 #include "catalogue/catalogue_test_support.h"
 #include "catalogue/main_window.h"
 #include "catalogue/search.h"
@@ -81,6 +82,33 @@ TEST_F(CatalogueTest, StartUpListsTheFirstPageAndShowsTheFirstPicture) {
     EXPECT_TRUE(Messages().empty());
     TearDown();
   }
+}
+
+// The start-up reads the first page and the search lists in one scan of the
+// catalogue: rows and lists hold what reading each record by itself gives,
+// for texts that fill their fields without a closing NUL, empty texts and
+// two-byte characters.
+TEST_F(CatalogueTest, StartUpListsHoldWhatEachRecordReadsByItself) {
+  const std::string wide(256, 'w');  // fills the description field: stored without its NUL
+  MakeRecords(45, [&](int n) { return n % 9 == 0 ? wide : n % 7 == 0 ? std::string() : Numbered(n) + "说明"; });
+  StartProgram();
+  const AppState& app = App();
+  ASSERT_EQ(runtime::TextArrayCount(app.descriptionList), 45u);
+  ASSERT_EQ(runtime::TextArrayCount(app.numberList), 45u);
+  const std::vector<std::string> numbers = Column(0);
+  const std::vector<std::string> descriptions = Column(1);
+  ASSERT_EQ(numbers.size(), 30u);
+  for (int n = 1; n <= 45; ++n) {
+    SCOPED_TRACE(n);
+    const Fields record = ReadRecord(n);
+    EXPECT_EQ(runtime::TextArrayAt(app.numberList, n - 1), record.number);
+    EXPECT_EQ(runtime::TextArrayAt(app.descriptionList, n - 1), record.description);
+    if (n <= 30) {
+      EXPECT_EQ(numbers[n - 1], record.number);
+      EXPECT_EQ(descriptions[n - 1], record.description);
+    }
+  }
+  EXPECT_EQ(ReadRecord(9).description, wide);
 }
 
 TEST_F(CatalogueTest, WithoutFirstPictureTheBoxStaysEmptyButTheOverlayShowsRecordOne) {

@@ -2,6 +2,7 @@
 #include "catalogue/record_access.h"
 
 #include "catalogue/command_access.h"
+#include "database/bulk_reader.h"
 #include "database/database.h"
 #include "database/database_commands.h"
 #include "database/database_format.h"
@@ -63,6 +64,41 @@ ShownRecord ReadShownRecord(int32_t number) {
   record.category = ReadTextField(FieldCategory);
   record.description = ReadTextField(FieldDescription);
   return record;
+}
+
+std::vector<ListedRecord> ReadListedRecords(int32_t count) {
+  std::vector<ListedRecord> records;
+  if (count <= 0) return records;
+  records.reserve(static_cast<size_t>(count));
+  database::Database* current = database::CurrentDatabase();
+  if (current) {
+    const database::FieldTable& fields = database::Fields(*current);
+    auto isText = [&](int32_t field) {
+      if (static_cast<size_t>(field) > fields.size()) return false;
+      const int32_t type = fields[static_cast<size_t>(field - 1)].type;
+      return type == database::FieldText || type == database::FieldMemo;
+    };
+    if (isText(FieldNumber) && isText(FieldDescription)) {
+      database::ScanOptions options;
+      options.fields = {FieldNumber - 1, FieldDescription - 1};
+      options.limit = count;
+      // A failed scan has given the records before the failure; the rest follow one by one.
+      database::ScanRecords(*current, options, [&](const database::ScannedRecord& record) {
+        records.push_back({std::string(record.values[0].begin(), record.values[0].end()),
+                           std::string(record.values[1].begin(), record.values[1].end())});
+        return true;
+      });
+    }
+  }
+  for (int32_t number = static_cast<int32_t>(records.size()) + 1; number <= count; ++number) {
+    GoToRecord(number);
+    ListedRecord record;
+    record.description = ReadTextField(FieldDescription);
+    record.number = ReadTextField(FieldNumber);
+    records.push_back(std::move(record));
+  }
+  GoToRecord(count);
+  return records;
 }
 
 AppendLock::AppendLock(int waitMilliseconds) : database_(database::CurrentDatabase()) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace database {
 struct Database;
@@ -43,6 +44,20 @@ struct ShownRecord {
   std::string description;
 };
 ShownRecord ReadShownRecord(int32_t number);
+
+// ---- Whole-catalogue reads ----
+// The number and description of a record, as the list and the search show them.
+struct ListedRecord {
+  std::string number;
+  std::string description;
+};
+// Records 1 to `count` of the current database, read in one scan of the
+// engine's bulk reader. What the scan cannot give (a read that fails, a field
+// of another kind or missing) is read record by record through GoToRecord and
+// ReadTextField, so the texts, the empty text of a failed read and the
+// runtime error of a wrong field are those of reading each record by itself.
+// The cursor ends on record `count`, where those reads leave it.
+std::vector<ListedRecord> ReadListedRecords(int32_t count);
 
 // ---- Appending ----
 // Holds the catalogue's header lock while it lives, so that no other program

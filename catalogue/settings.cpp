@@ -19,6 +19,7 @@ namespace {
 constexpr const char* DefaultPassword = "Pel1Vo2Ka3Mirn4Tu";
 constexpr const char* DefaultContact = DefaultContactAddress;
 constexpr const char* DefaultHotkey = "Down";
+constexpr const char* DefaultPickKey = "Control+Alt+P";
 
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
@@ -47,7 +48,7 @@ bool ToGbkExactly(const std::string& utf8, std::string* gbk) {
 bool ParseHotkey(const std::string& value, HotkeySetting* hotkey, std::string* reason) {
   const std::string lower = Lower(value);
   if (lower == "off" || lower == "none") {
-    *hotkey = HotkeySetting{false, 0, 0};
+    *hotkey = HotkeySetting{false, 0, 0, 0};
     return true;
   }
   uint32_t flags = 0;
@@ -78,7 +79,7 @@ bool ParseHotkey(const std::string& value, HotkeySetting* hotkey, std::string* r
     *reason = "\"" + key + "\" is no X key name that a hotkey can use";
     return false;
   }
-  *hotkey = HotkeySetting{true, ModifierCodeForFlags(flags), static_cast<int32_t>(virtualKey)};
+  *hotkey = HotkeySetting{true, ModifierCodeForFlags(flags), static_cast<int32_t>(virtualKey), flags};
   return true;
 }
 
@@ -93,12 +94,14 @@ constexpr Known KnownSettings[] = {
     {"addresses", "contact", [] { return std::string(DefaultContact); }},
     {"addresses", "group", DefaultGroupAddress},
     {"addresses", "download", DefaultDownloadAddress},
+    {"pick", "key", [] { return std::string(DefaultPickKey); }},
 };
 
 // Applies one setting; false with a reason when its value cannot be used.
 bool Apply(const std::string& section, const std::string& key, const std::string& value, Settings* settings,
            std::string* reason) {
   if (section == "hotkey") return ParseHotkey(value, &settings->hotkey, reason);
+  if (section == "pick") return ParseHotkey(value, &settings->pickKey, reason);
   std::string gbk;
   if (!ToGbkExactly(value, &gbk)) {
     *reason = "it holds a character that the catalogue's GBK texts cannot hold";
@@ -152,6 +155,8 @@ Settings DefaultSettings() {
   settings.contactAddress = DefaultContact;
   settings.groupAddress = DefaultGroupAddress();
   settings.downloadAddress = DefaultDownloadAddress();
+  std::string unused;
+  ParseHotkey(DefaultPickKey, &settings.pickKey, &unused);
   return settings;
 }
 
@@ -189,6 +194,14 @@ std::string DefaultSettingsText() {
          "# Control+Alt+n; or off for no hotkey.\n"
          "key = " +
          DefaultHotkey +
+         "\n"
+         "\n"
+         "[pick]\n"
+         "# The key that shows the picker tavric-pick anywhere on the desktop (X11),\n"
+         "# written as the hotkey above; or off. On Wayland, bind a shortcut of the\n"
+         "# desktop to the command tavric-pick --toggle instead.\n"
+         "key = " +
+         DefaultPickKey +
          "\n"
          "\n"
          "[addresses]\n"

@@ -58,6 +58,8 @@ TEST(Settings, DefaultTextReadsAsTheDefaults) {
   EXPECT_TRUE(read.hotkey.on);
   EXPECT_EQ(read.hotkey.modifierCode, 0);
   EXPECT_EQ(read.hotkey.virtualKey, 40);
+  EXPECT_EQ(read.pickKey.virtualKey, 'P');
+  EXPECT_EQ(read.pickKey.modifierFlags, platform::ModControl | platform::ModAlt);
   EXPECT_EQ(read.contactAddress, defaults.contactAddress);
   EXPECT_EQ(read.groupAddress, defaults.groupAddress);
   EXPECT_EQ(read.downloadAddress, defaults.downloadAddress);
@@ -125,6 +127,7 @@ TEST(Settings, BadValuesAreReportedAndTheDefaultKept) {
       {"password = x\n", "[] password is no setting"},
       {"[catalogue\n", "is neither a section nor a setting"},
       {"\n\nhotkey Down\n", "line 3: \"hotkey Down\" is no setting"},
+      {"[pick]\nkey = Control+Alt+Pee\n", "the default \"Control+Alt+P\" is used"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> problems;
@@ -134,6 +137,31 @@ TEST(Settings, BadValuesAreReportedAndTheDefaultKept) {
     EXPECT_EQ(s.password, "Pel1Vo2Ka3Mirn4Tu") << c.text;
     EXPECT_EQ(s.hotkey.virtualKey, 40) << c.text;
     EXPECT_EQ(s.downloadAddress, DefaultSettings().downloadAddress) << c.text;
+    EXPECT_EQ(s.pickKey.virtualKey, 'P') << c.text;
+  }
+}
+
+TEST(Settings, PickerKeyIsReadLikeTheHotkey) {
+  struct Case {
+    const char* text;
+    bool on;
+    uint32_t flags;
+    int32_t key;
+  };
+  const Case cases[] = {
+      {"", true, platform::ModControl | platform::ModAlt, 'P'},
+      {"[pick]\nkey = Super+space\n", true, platform::ModWin, 0x20},
+      {"[pick]\nkey = off\n", false, 0, 0},
+      // The picker's key is its own: the main window's hotkey does not change it.
+      {"[hotkey]\nkey = Shift+F3\n", true, platform::ModControl | platform::ModAlt, 'P'},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> problems;
+    const Settings s = ParseSettings(c.text, &problems);
+    EXPECT_TRUE(problems.empty()) << c.text;
+    EXPECT_EQ(s.pickKey.on, c.on) << c.text;
+    EXPECT_EQ(s.pickKey.modifierFlags, c.flags) << c.text;
+    EXPECT_EQ(s.pickKey.virtualKey, c.key) << c.text;
   }
 }
 

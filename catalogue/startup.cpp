@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "catalogue/app_state.h"
 #include "catalogue/browsing.h"
@@ -13,6 +14,7 @@
 #include "catalogue/command_access.h"
 #include "catalogue/external_routines.h"
 #include "catalogue/message_boxes.h"
+#include "catalogue/picture_offer.h"
 #include "catalogue/record_access.h"
 #include "catalogue/search_filter.h"
 #include "catalogue/settings.h"
@@ -73,11 +75,14 @@ void StartUp() {
   SetTextPropertyNumber(MainUnit(RecordCountLabel), app.recordCount);
   app.currentPage = 1;
 
-  for (int32_t i = 1; i <= std::min(PageSize, app.recordCount); ++i) AppendRecordRow(i);
-  for (int32_t i = 1; i <= app.recordCount; ++i) {
-    GoToRecord(i);
-    runtime::AppendToTextArray(&app.descriptionList, ReadTextField(FieldDescription).c_str());
-    runtime::AppendToTextArray(&app.numberList, ReadTextField(FieldNumber).c_str());
+  // The first page and the search lists from one scan of the records.
+  const std::vector<ListedRecord> records = ReadListedRecords(app.recordCount);
+  for (size_t i = 0; i < std::min(static_cast<size_t>(PageSize), records.size()); ++i) {
+    AppendListedRow(records[i].number, records[i].description);
+  }
+  for (const ListedRecord& record : records) {
+    runtime::AppendToTextArray(&app.descriptionList, record.description.c_str());
+    runtime::AppendToTextArray(&app.numberList, record.number.c_str());
   }
 
   // Raises the list's current-row event at once: the overlay shows record 1.
@@ -89,6 +94,7 @@ void StartUp() {
 
   // The first picture replaces the one of record 1; the overlay keeps its texts.
   LoadPicture("001.jpg");
+  OfferShownPicture();
 
   app.searchFilter->Bind(MainUnit(SearchBox), list, 1, app.descriptionList, app.numberList);
   SetIntegerProperty(MainUnit(SweepTimer), window::prop::TimerPeriod, SweepPeriod);

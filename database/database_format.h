@@ -38,7 +38,18 @@ namespace database::database_format {
 // Record (L bytes): int32 record ID at offset 0 (taken from the next record ID
 // when appended, never reused; negative marks a deleted record), then the
 // fields at their offsets; bytes not covered by a field are zero. An open
-// refuses a record length more than 64 KiB past the end of the last field.
+// refuses, before it repairs or writes anything, a record in which the ID and
+// the fields do not lie apart inside the L bytes (L below 4, a field before
+// offset 4, two fields sharing a byte, a field reaching past L) and a record
+// length more than 64 KiB past the end of the last field.
+//
+// So every reader of a record buffer of L bytes is safe by construction: the
+// ID is bytes 0-3, and a field's stored bytes (its width from the field
+// table; for a memo or byte-set field the 4-byte first block number) lie at
+// offset to offset + width - 1, inside the buffer, whoever reads them: the
+// checker, the field reads and writes, the index keys (their key fields are
+// checked against the field table's types and widths), the bulk reader and
+// the tools, which read through these.
 //
 // The record count is the commit point of an append: the blank record is
 // written first, the count and next record ID after it. A read-write open that

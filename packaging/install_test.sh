@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Install test: cmake --install of a build folder into a fresh root puts the
-# three programs, the launcher, the icon and the man pages where a Linux
+# four programs, the launchers, the icon and the man pages where a Linux
 # desktop looks for them, and the installed programs run.
 set -euo pipefail
 build=$1
@@ -9,14 +9,16 @@ trap 'rm -rf "$root"' EXIT
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 
 fail=0
-for file in usr/bin/tavric usr/bin/kdb usr/bin/picinfo \
-            usr/share/applications/tavric.desktop usr/share/icons/hicolor/scalable/apps/tavric.svg \
+for file in usr/bin/tavric usr/bin/tavric-pick usr/bin/kdb usr/bin/picinfo \
+            usr/share/applications/tavric.desktop usr/share/applications/tavric-pick.desktop \
+            usr/share/icons/hicolor/scalable/apps/tavric.svg \
             usr/share/metainfo/io.github.tavric.Tavric.metainfo.xml \
             usr/share/doc/tavric/copyright usr/share/doc/tavric/changelog.gz usr/share/doc/tavric/README.md \
-            usr/share/man/man1/tavric.1.gz usr/share/man/man1/kdb.1.gz usr/share/man/man1/picinfo.1.gz; do
+            usr/share/man/man1/tavric.1.gz usr/share/man/man1/tavric-pick.1.gz usr/share/man/man1/kdb.1.gz \
+            usr/share/man/man1/picinfo.1.gz; do
   [ -s "$root/$file" ] || { echo "missing: $file"; fail=1; }
 done
-for program in tavric kdb picinfo; do
+for program in tavric tavric-pick kdb picinfo; do
   [ -x "$root/usr/bin/$program" ] || { echo "not executable: $program"; fail=1; continue; }
   version=$("$root/usr/bin/$program" --version)
   [[ $version == "$program "[0-9]* ]] || { echo "$program --version: $version"; fail=1; }
@@ -33,7 +35,13 @@ for line in 'Type=Application' 'Exec=tavric' 'Icon=tavric' 'Categories=Graphics;
             'Name=Tavric Picture Manager' 'Name[zh_CN]=Tavric图片管理器'; do
   grep -qxF "$line" "$desktop" || { echo "tavric.desktop lacks: $line"; fail=1; }
 done
-desktop-file-validate "$desktop" || { echo "desktop-file-validate refuses tavric.desktop"; fail=1; }
+picker=$root/usr/share/applications/tavric-pick.desktop
+for line in 'Type=Application' 'Exec=tavric-pick --toggle' 'Icon=tavric' 'Name=Tavric Pick'; do
+  grep -qxF "$line" "$picker" || { echo "tavric-pick.desktop lacks: $line"; fail=1; }
+done
+for entry in "$desktop" "$picker"; do
+  desktop-file-validate "$entry" || { echo "desktop-file-validate refuses $(basename "$entry")"; fail=1; }
+done
 appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.tavric.Tavric.metainfo.xml" >"$root/appstream.txt" 2>&1 \
   || { echo "appstreamcli refuses the metainfo:"; cat "$root/appstream.txt"; fail=1; }
 # PNG icons in the usual sizes, each as large as its folder says.

@@ -9,7 +9,8 @@
 # CATEGORY is the category value: 1, 2, ... the categories of 配置.ini in file
 # order (default 1, the first; 0 is no category, a picture shown under none). Without -d a picture's description is its
 # file name without the extension, so "开心 笑脸.jpg" is found by typing 开心.
-# Run it while the catalogue is closed: the catalogue reads the records when it starts.
+# Run it while the catalogue is closed: the catalogue reads the records when it
+# starts (the picker tavric-pick shows the added pictures at once).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bin=${TAVRIC_BIN:-$top/build/bin}

@@ -119,6 +119,12 @@ bool InToolkit();
 void ReleaseWidgetLater(QWidget* widget);
 void ReleaseWidgets();
 
+// ---- Offered files (ui_file_offer.cpp) ----
+// Watches a message about to be dispatched for the drag and the Ctrl+C of a
+// window that offers a file. True for the Ctrl+C key press, which the offer
+// takes; every other message goes on unchanged.
+bool ObserveForFileOffer(const Message& message);
+
 // ---- Start-up (ui_runtime.cpp) ----
 // The application object, the queue, the input filter, the module routines and
 // the fonts, made once on first use.

@@ -330,6 +330,9 @@ intptr_t DispatchMessage(const Message* message) {
   if (!message || message->hwnd == 0) return 0;
   Window* window = Find(message->hwnd);
   if (!window) return 0;
+  if (ObserveForFileOffer(*message)) return 0;
+  window = Find(message->hwnd);  // a drag's own event loop may have ended the window
+  if (!window) return 0;
   State& s = S();
   s.dispatching.push_back(Dispatching{message->hwnd, message->message, message->privateId});
   intptr_t result =

@@ -1,6 +1,8 @@
 // Clipboard, file dialogs, hotkeys and the built-in module routines of the windowing layer.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
 
 #include <cstdlib>
 #include <cstring>
@@ -13,8 +15,10 @@
 #include "platform/test_directory.h"
 #include "platform/ui/ui_clipboard.h"
 #include "platform/ui/ui_file_dialog.h"
+#include "platform/ui/ui_file_offer.h"
 #include "platform/ui/ui_hotkey.h"
 #include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_test_input.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/ui_window.h"
 
@@ -22,6 +26,83 @@ namespace platform::testing {
 namespace {
 
 using ServiceTest = WindowTest;
+
+std::vector<FileOffer>& Drags() {
+  static std::vector<FileOffer> drags;
+  return drags;
+}
+
+FileOffer GifOffer() {
+  FileOffer offer;
+  offer.path = "/tmp/开心 笑.gif";  // GBK, as the catalogue's texts are
+  offer.type = "image/gif";
+  offer.bytes = {'G', 'I', 'F', '8', '9', 'a', 0, 1};
+  offer.png = {0x89, 'P', 'N', 'G'};
+  return offer;
+}
+
+TEST_F(ServiceTest, AnOfferingWindowIsDraggedFromAndCopiesWithCtrlC) {
+  Drags().clear();
+  SetFileDragHook([](Hwnd, const FileOffer& offer) { Drags().push_back(offer); });
+  int asked = 0;
+  SetFileOfferSource(main_, [&asked](FileOffer* offer) {
+    ++asked;
+    *offer = GifOffer();
+    return true;
+  });
+  // A press and a move within the drag distance is a click, not a drag.
+  SimulateMouse(main_, WmLButtonDown, 50, 50, MkLButton);
+  SimulateMouse(main_, WmMouseMove, 51, 50, MkLButton);
+  Pump();
+  EXPECT_TRUE(Drags().empty());
+  SimulateMouse(main_, WmMouseMove, 90, 80, MkLButton);
+  SimulateMouse(main_, WmMouseMove, 120, 100, MkLButton);  // one press, one drag
+  Pump();
+  ASSERT_EQ(Drags().size(), 1u);
+  EXPECT_EQ(Drags()[0].path, GifOffer().path);
+  SimulateMouse(main_, WmLButtonUp, 120, 100);
+  // Moves without the button held, after the button went up, drag nothing.
+  SimulateMouse(main_, WmMouseMove, 10, 10, 0);
+  SimulateMouse(main_, WmMouseMove, 200, 200, 0);
+  Pump();
+  EXPECT_EQ(Drags().size(), 1u);
+  // The window still got its messages (moves waiting together arrive as one).
+  EXPECT_EQ(Messages(main_, WmLButtonDown).size(), 1u);
+  EXPECT_EQ(Messages(main_, WmLButtonUp).size(), 1u);
+  EXPECT_GE(Messages(main_, WmMouseMove).size(), 3u);
+
+  QGuiApplication::clipboard()->clear();
+  SetFocus(main_);
+  Pump();
+  SimulateKey('C', true);
+  SimulateKey('C', false);
+  Pump();
+  EXPECT_EQ(asked, 1);  // C alone copies nothing
+  SimulateKey(VkControl, true, MkControl);
+  SimulateKey('C', true, MkControl);
+  SimulateKey('C', false, MkControl);
+  SimulateKey(VkControl, false);
+  Pump();
+  EXPECT_EQ(asked, 2);
+  // The press of C with Ctrl is the offer's alone; C without Ctrl reached the window.
+  int cPresses = 0;
+  for (const Seen& seen : Messages(main_, WmKeyDown)) cPresses += seen.wParam == 'C';
+  EXPECT_EQ(cPresses, 1);
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->urls().value(0).toString(QUrl::FullyEncoded), "file:///tmp/%E5%BC%80%E5%BF%83%20%E7%AC%91.gif");
+  EXPECT_EQ(copied->data("x-special/gnome-copied-files"), "copy\nfile:///tmp/%E5%BC%80%E5%BF%83%20%E7%AC%91.gif");
+  EXPECT_EQ(copied->data("image/gif"), QByteArray("GIF89a\0\1", 8));
+  EXPECT_EQ(copied->data("image/png"), QByteArray("\x89PNG", 4));
+
+  // Without a source the window offers nothing.
+  SetFileOfferSource(main_, nullptr);
+  SimulateMouse(main_, WmLButtonDown, 50, 50, MkLButton);
+  SimulateMouse(main_, WmMouseMove, 150, 150, MkLButton);
+  Pump();
+  EXPECT_EQ(Drags().size(), 1u);
+  SetFileDragHook(nullptr);
+}
 
 uint32_t TextBlock(const std::string& text) {
   uint32_t handle = GlobalAlloc(GmemMoveable, text.size() + 1);

@@ -5,6 +5,7 @@
 #include "catalogue/catalogue_fields.h"
 #include "catalogue/catalogue_folder.h"
 #include "catalogue/catalogue_password.h"
+#include "database/bulk_reader.h"
 #include "database/names.h"
 #include "kdb.h"
 #include "platform/file.h"
@@ -153,39 +154,27 @@ int RunInfo(const Options& options) {
   return ExitOk;
 }
 
+// One scan of every record under one lock (the bulk reader), each field as
+// ReadField gives it.
 int RunDump(const Options& options) {
   if (options.arguments.size() != 1) return Usage(options, "one file is needed");
   database::Database* db = nullptr;
   if (int code = OpenDatabase(options, options.arguments[0], true, &db); code != database::Ok) {
     return FailToOpen(code, options.arguments[0]);
   }
-  int32_t count = 0;
-  if (int code = database::RecordCount(*db, &count); code != database::Ok) {
-    return Fail(code, FileOf(*db), "cannot count the records");
-  }
   const database::FieldTable& fields = database::Fields(*db);
-  std::vector<uint8_t> value;
-  for (int32_t record = 0; record < count; ++record) {
-    if (int code = database::GoTo(*db, record); code != database::Ok) {
-      return Fail(code, FileOf(*db), "cannot read", "record " + std::to_string(record + 1));
-    }
-    int32_t id = 0;
-    if (int code = database::ReadRecordId(*db, &id); code != database::Ok) {
-      return Fail(code, FileOf(*db), "cannot read", "record " + std::to_string(record + 1));
-    }
-    std::string line = "{\"n\":" + std::to_string(record + 1) + ",\"id\":" + std::to_string(id) + ",\"fields\":{";
+  std::string line;
+  const int code = database::ScanRecords(*db, {}, [&](const database::ScannedRecord& record) {
+    line = "{\"n\":" + std::to_string(record.position + 1) + ",\"id\":" + std::to_string(record.id) + ",\"fields\":{";
     for (size_t f = 0; f < fields.size(); ++f) {
-      if (int code = database::ReadField(*db, static_cast<int>(f), &value); code != database::Ok) {
-        return Fail(code, FileOf(*db), "cannot read",
-                    "record " + std::to_string(record + 1) + ", field " + GbkToUtf8(fields[f].name));
-      }
       if (f > 0) line += ',';
-      line += JsonString(fields[f].name) + ":" + FieldValueJson(fields[f], value);
+      line += JsonString(fields[f].name) + ":" + FieldValueJson(fields[f], record.values[f]);
     }
     line += "}}\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
-  }
-  return ExitOk;
+    return true;
+  });
+  return code == database::Ok ? ExitOk : Fail(code, FileOf(*db), "cannot read the records");
 }
 
 int RunAppend(const Options& options) {

@@ -140,6 +140,17 @@ TEST_F(KdbTest, HostileFilesAreRefusedWithAReason) {
   platform::WriteI32(&huge[116 + 20], 3);
   platform::WriteI32(&huge[116 + 24], 4);
   std::ofstream(File("巨.kdb"), std::ios::binary).write(reinterpret_cast<const char*>(huge.data()), 188);
+  // The same with a record of 2 bytes holding one logic field at offset 0, on
+  // the record ID, and one such record.
+  std::vector<uint8_t> shortRecord = huge;
+  platform::WriteI32(&shortRecord[database::database_format::RecordCountOffset], 1);
+  platform::WriteI32(&shortRecord[database::database_format::NextRecordIdOffset], 2);
+  platform::WriteI32(&shortRecord[database::database_format::RecordLengthOffset], 2);
+  platform::WriteI32(&shortRecord[116 + 20], 7);
+  platform::WriteI32(&shortRecord[116 + 24], 0);
+  shortRecord.insert(shortRecord.end(), {1, 0});
+  std::ofstream(File("短.kdb"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(shortRecord.data()), static_cast<std::streamsize>(shortRecord.size()));
   struct Case {
     std::string arguments;
     std::string output;
@@ -150,6 +161,8 @@ TEST_F(KdbTest, HostileFilesAreRefusedWithAReason) {
       {"dump " + Quote(File("零.kdb")), "is not a regular file"},
       {"append " + Quote(File("巨.kdb")), "error -22"},
       {"info " + Quote(File("巨.kdb")), "error -22"},
+      {"check " + Quote(File("短.kdb")), "error -22"},
+      {"dump " + Quote(File("短.kdb")), "error -22"},
   };
   for (const Case& c : cases) {
     Result result = Kdb(c.arguments);
