@@ -132,6 +132,19 @@ void BM_DecodeJpeg800(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeJpeg800)->Unit(benchmark::kMillisecond);
 
+// The shrink alone: the decoded 800 x 600 photograph averaged into the box's 336 x 252.
+void BM_ShrinkJpeg800IntoBox(benchmark::State& state) {
+  const Bytes& file = Jpeg800();
+  auto decoded = pictures::DecodePicture(file.data(), file.size());
+  auto target = platform::Bitmap::Create(374, 252, 0);
+  const pictures::Placement place = pictures::PlacePicture(2, 374, 252, decoded->width, decoded->height);
+  for (auto _ : state) {
+    pictures::DrawShrunk(*target, *decoded, place.x, place.y, place.width, place.height);
+    benchmark::DoNotOptimize(target->Row(0));
+  }
+}
+BENCHMARK(BM_ShrinkJpeg800IntoBox)->Unit(benchmark::kMillisecond);
+
 // The picture property written (detect, decode, keep) and the box painted once
 // (prepare, fit into the box, copy to the window).
 void BM_AssignAndPaintJpeg800(benchmark::State& state) {

@@ -97,18 +97,36 @@ void DrawPicture(platform::Bitmap& target, const PreparedPicture& picture, int x
 
 namespace {
 
+// The fixed-point reciprocals of the pixel counts of one target row's areas:
+// an average is (total * reciprocal + half) >> 32, which is the rounded
+// quotient or, for a total that sits almost exactly half-way, one off it.
+void Reciprocals(const std::vector<int>& counts, int rows, std::vector<uint64_t>* out) {
+  out->resize(counts.size());
+  for (size_t i = 0; i < counts.size(); ++i) {
+    const uint64_t n = uint64_t(counts[i]) * uint64_t(rows);
+    (*out)[i] = ((uint64_t{1} << 32) + n / 2) / n;
+  }
+}
+
+inline uint8_t Average(uint64_t total, uint64_t reciprocal) {
+  return static_cast<uint8_t>((total * reciprocal + (uint64_t{1} << 31)) >> 32);
+}
+
 // DrawShrunk's work, with sums of type Sum for the picture rows of one target row.
 template <typename Sum>
 void AverageInto(platform::Bitmap& target, const DecodedPicture& picture, int x, int y, int width, int height) {
   const int pw = picture.width, ph = picture.height;
   // Target column i averages picture columns [columns[i], columns[i + 1]), and
   // target row j picture rows [j * ph / height, (j + 1) * ph / height).
-  std::vector<int> columns(static_cast<size_t>(width) + 1);
-  for (int i = 0; i <= width; ++i) columns[i] = static_cast<int>(int64_t{i} * pw / width);
-  // Averages are taken by multiplying with reciprocals: a division per pixel
-  // would cost more than the sums.
-  std::vector<double> columnShare(static_cast<size_t>(width));
-  for (int i = 0; i < width; ++i) columnShare[i] = 1.0 / (columns[i + 1] - columns[i]);
+  std::vector<int> firsts(static_cast<size_t>(width)), counts(static_cast<size_t>(width));
+  for (int i = 0; i < width; ++i) {
+    firsts[i] = static_cast<int>(int64_t{i} * pw / width);
+    counts[i] = static_cast<int>(int64_t{i + 1} * pw / width) - firsts[i];
+  }
+  // A row's areas are all as tall as each other, and rows take at most two
+  // heights: the reciprocals are made once per height.
+  int cachedRows[2] = {0, 0};
+  std::vector<uint64_t> reciprocals[2];
   const size_t stride = size_t(pw) * 3;
   // The picture rows of one target row are first added up byte by byte (a
   // straight loop the compiler vectorises), then each target pixel sums its
@@ -118,6 +136,14 @@ void AverageInto(platform::Bitmap& target, const DecodedPicture& picture, int x,
   for (int row = std::max(0, -y); row < std::min(height, target.Height() - y); ++row) {
     const int first = static_cast<int>(int64_t{row} * ph / height);
     const int last = static_cast<int>(int64_t{row + 1} * ph / height);
+    const int rows = last - first;
+    int slot = cachedRows[0] == rows ? 0 : cachedRows[1] == rows ? 1 : -1;
+    if (slot < 0) {
+      slot = cachedRows[0] == 0 ? 0 : 1;
+      cachedRows[slot] = rows;
+      Reciprocals(counts, rows, &reciprocals[slot]);
+    }
+    const uint64_t* reciprocal = reciprocals[slot].data();
     Sum* sum = rowSums.data();
     for (int sy = first; sy < last; ++sy) {
       // Rows are stored from the bottom up.
@@ -128,15 +154,22 @@ void AverageInto(platform::Bitmap& target, const DecodedPicture& picture, int x,
         for (size_t k = 0; k < stride; ++k) sum[k] = static_cast<Sum>(sum[k] + src[k]);
       }
     }
-    platform::Pixel* dst = target.Row(y + row);
-    const double rowShare = 1.0 / (last - first);
+    platform::Pixel* dst = target.Row(y + row) + x;
     for (int i = from; i < to; ++i) {
-      uint64_t b = 0, g = 0, r = 0;
-      for (const Sum *p = sum + size_t(columns[i]) * 3, *end = sum + size_t(columns[i + 1]) * 3; p < end; p += 3)
-        b += p[0], g += p[1], r += p[2];
-      const double share = rowShare * columnShare[i];
-      auto average = [share](uint64_t total) { return static_cast<uint8_t>(double(total) * share + 0.5); };
-      dst[x + i] = platform::MakePixel(average(r), average(g), average(b));
+      const Sum* p = sum + size_t(firsts[i]) * 3;
+      uint64_t b = p[0], g = p[1], r = p[2];
+      switch (counts[i]) {
+        case 1: break;
+        case 2: b += p[3], g += p[4], r += p[5]; break;
+        case 3: b += p[3] + p[6], g += p[4] + p[7], r += p[5] + p[8]; break;
+        default:
+          for (int k = 1; k < counts[i]; ++k) {
+            p += 3;
+            b += p[0], g += p[1], r += p[2];
+          }
+      }
+      const uint64_t m = reciprocal[i];
+      dst[i] = platform::MakePixel(Average(r, m), Average(g, m), Average(b, m));
     }
   }
 }
