@@ -2,7 +2,12 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pictures/pixel_block.h"
 #include "pictures/pictures.h"
@@ -100,6 +105,7 @@ namespace {
 // The fixed-point reciprocals of the pixel counts of one target row's areas:
 // an average is (total * reciprocal + half) >> 32, which is the rounded
 // quotient or, for a total that sits almost exactly half-way, one off it.
+// (The 16-bit path is one off more often, never more than one.)
 void Reciprocals(const std::vector<int>& counts, int rows, std::vector<uint64_t>* out) {
   out->resize(counts.size());
   for (size_t i = 0; i < counts.size(); ++i) {
@@ -131,7 +137,9 @@ void AverageInto(platform::Bitmap& target, const DecodedPicture& picture, int x,
   // The picture rows of one target row are first added up byte by byte (a
   // straight loop the compiler vectorises), then each target pixel sums its
   // few columns of that.
-  std::vector<Sum> rowSums(stride);
+  // Padded for the 16-byte loads of the narrow path below.
+  std::vector<Sum> rowSums(stride + 16);
+  const int widest = *std::max_element(counts.begin(), counts.end());
   const int from = std::max(0, -x), to = std::min(width, target.Width() - x);
   for (int row = std::max(0, -y); row < std::min(height, target.Height() - y); ++row) {
     const int first = static_cast<int>(int64_t{row} * ph / height);
@@ -155,6 +163,33 @@ void AverageInto(platform::Bitmap& target, const DecodedPicture& picture, int x,
       }
     }
     platform::Pixel* dst = target.Row(y + row) + x;
+#if defined(__SSE2__)
+    // The common shrink, each area two or three pictures pixels wide and at
+    // least two high: a pixel's three sums at once in 16-bit lanes, the
+    // average by a 16-bit reciprocal (half the count added first).
+    if constexpr (std::is_same_v<Sum, uint16_t>) {
+      if (rows >= 2 && rows * 3 <= 256 && widest <= 3) {
+        __m128i scale[4], half[4];
+        for (int n = 1; n <= 3; ++n) {
+          const int area = rows * n;
+          scale[n] = _mm_set1_epi16(static_cast<int16_t>((65536 + area / 2) / area));
+          half[n] = _mm_set1_epi16(static_cast<int16_t>(area / 2));
+        }
+        for (int i = from; i < to; ++i) {
+          const Sum* p = sum + size_t(firsts[i]) * 3;
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+          const int n = counts[i];
+          __m128i t = v;
+          if (n >= 2) t = _mm_add_epi16(t, _mm_srli_si128(v, 6));
+          if (n == 3) t = _mm_add_epi16(t, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 6)));
+          const __m128i average = _mm_mulhi_epu16(_mm_add_epi16(t, half[n]), scale[n]);
+          const auto bgr = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(average, average)));
+          dst[i] = 0xFF000000u | (bgr & 0xFFFFFFu);
+        }
+        continue;
+      }
+    }
+#endif
     for (int i = from; i < to; ++i) {
       const Sum* p = sum + size_t(firsts[i]) * 3;
       uint64_t b = p[0], g = p[1], r = p[2];
