@@ -48,26 +48,25 @@ platform::testing::TestDirectory& Root() {
   return root;
 }
 
-// 999 records and 999 files (001.jpg and 1.jpg to 998.jpg, one 320 x 240 JPEG);
-// record 999 shows 001.jpg.
-std::string FullCatalogue() {
-  static const std::string folder = [] {
-    const fs::path dir = fs::path(Root().Native()) / "full";
+// `count` records and files (001.jpg and 1.jpg to count-1.jpg, one 320 x 240
+// JPEG); record `count` shows 001.jpg. With no records, data/001.jpg alone.
+std::string MakeCatalogue(const std::string& name, int count) {
+  {
+    const fs::path dir = fs::path(Root().Native()) / name;
     fs::create_directories(dir / "data");
     std::vector<uint8_t> samples(320 * 240 * 3);
     for (size_t k = 0; k < samples.size(); ++k) samples[k] = uint8_t(k * 7 / 3);
     catalogue::testing::WriteFile(dir / "data" / "001.jpg", pictures::testing::EncodeJpeg(320, 240, 3, samples, 90));
     std::vector<catalogue::testing::Record> records;
-    for (int n = 1; n <= PictureCount; ++n) {
-      const std::string file = n < PictureCount ? std::to_string(n) + ".jpg" : "001.jpg";
-      if (n < PictureCount) fs::create_hard_link(dir / "data" / "001.jpg", dir / "data" / file);
+    for (int n = 1; n <= count; ++n) {
+      const std::string file = n < count ? std::to_string(n) + ".jpg" : "001.jpg";
+      if (n < count) fs::create_hard_link(dir / "data" / "001.jpg", dir / "data" / file);
       records.push_back({file, platform::Utf8ToGbk("图片 " + std::to_string(n) + " 开心 笑脸")});
     }
     if (!catalogue::testing::WriteCatalogueDatabase(dir.string(), records)) return std::string();
     fs::create_directories(fs::path(Root().Native()) / "home");
     return dir.string();
-  }();
-  return folder;
+  }
 }
 
 // CPU time of the process's main thread so far, in nanoseconds; -1 once it is gone.
@@ -83,12 +82,22 @@ struct Run {
   double settledMs = -1;
 };
 
+// One connection for all the runs: a server whose last client leaves resets,
+// and refuses connections meanwhile.
+Display* Connection() {
+  static Display* display = [] {
+    Display* opened = XOpenDisplay(nullptr);
+    if (opened) XSelectInput(opened, DefaultRootWindow(opened), SubstructureNotifyMask);
+    return opened;
+  }();
+  return display;
+}
+
 // Starts the program, waits for its window to be mapped and for it to settle, then ends it.
 bool StartOnce(const std::vector<std::string>& arguments, Run* run) {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = Connection();
   if (!display) return false;
-  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-  XSync(display, False);
+  XSync(display, True);  // the notices of earlier runs are dropped
   const std::string home = (fs::path(Root().Native()) / "home").string();
   const Clock::time_point start = Clock::now();
   const pid_t pid = fork();
@@ -103,10 +112,7 @@ bool StartOnce(const std::vector<std::string>& arguments, Run* run) {
     execv(argv[0], argv.data());
     _exit(127);
   }
-  if (pid < 0) {
-    XCloseDisplay(display);
-    return false;
-  }
+  if (pid < 0) return false;
   // Mapped: the first top-level window mapped since the start (nothing else maps windows here).
   bool mapped = false;
   while (!mapped && Clock::now() - start < Longest) {
@@ -134,7 +140,6 @@ bool StartOnce(const std::vector<std::string>& arguments, Run* run) {
     run->settledMs = std::chrono::duration<double, std::milli>(changed - start).count();
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
-  XCloseDisplay(display);
   return run->mappedMs >= 0 && run->settledMs >= 0;
 }
 
@@ -167,7 +172,7 @@ void TimeStarts(benchmark::State& state, const std::string& name, const std::vec
 }
 
 void BM_StartTavric999(benchmark::State& state) {
-  const std::string folder = FullCatalogue();
+  static const std::string folder = MakeCatalogue("full", PictureCount);
   if (folder.empty()) {
     state.SkipWithError("the catalogue could not be written");
     return;
@@ -175,6 +180,17 @@ void BM_StartTavric999(benchmark::State& state) {
   TimeStarts(state, "tavric", {TAVRIC_PROGRAM, folder});
 }
 BENCHMARK(BM_StartTavric999)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same program on an empty catalogue: what the records and files add.
+void BM_StartTavricEmpty(benchmark::State& state) {
+  static const std::string folder = MakeCatalogue("empty", 0);
+  if (folder.empty()) {
+    state.SkipWithError("the catalogue could not be written");
+    return;
+  }
+  TimeStarts(state, "tavric empty", {TAVRIC_PROGRAM, folder});
+}
+BENCHMARK(BM_StartTavricEmpty)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_StartQtWindow(benchmark::State& state) { TimeStarts(state, "qt", {QT_WINDOW_PROGRAM}); }
 BENCHMARK(BM_StartQtWindow)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -191,6 +207,10 @@ int main(int argc, char** argv) {
                 PictureCount, ours->second.mappedMs, theirs->second.mappedMs,
                 ours->second.mappedMs / theirs->second.mappedMs, ours->second.settledMs, theirs->second.settledMs,
                 ours->second.settledMs / theirs->second.settledMs);
+  auto empty = medians.find("tavric empty");
+  if (empty != medians.end() && theirs != medians.end() && theirs->second.mappedMs > 0)
+    std::printf("  tavric on an empty catalogue / the Qt window: mapped %.2f, settled %.2f\n",
+                empty->second.mappedMs / theirs->second.mappedMs, empty->second.settledMs / theirs->second.settledMs);
   benchmark::Shutdown();
   return 0;
 }
