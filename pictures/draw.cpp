@@ -141,7 +141,10 @@ void AverageInto(platform::Bitmap& target, const DecodedPicture& picture, int x,
   std::vector<Sum> rowSums(stride + 16);
   const int widest = *std::max_element(counts.begin(), counts.end());
   const int from = std::max(0, -x), to = std::min(width, target.Width() - x);
-  for (int row = std::max(0, -y); row < std::min(height, target.Height() - y); ++row) {
+  // From the bottom row up: a decoder has just written the picture top row
+  // first, so its bottom rows are the ones still in the cache.
+  const int firstRow = std::max(0, -y), endRow = std::min(height, target.Height() - y);
+  for (int row = endRow - 1; row >= firstRow; --row) {
     const int first = static_cast<int>(int64_t{row} * ph / height);
     const int last = static_cast<int>(int64_t{row + 1} * ph / height);
     const int rows = last - first;
