@@ -2,6 +2,24 @@
 # driver script it runs under Xvfb (through $E2E_LIB).
 export E2E_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lib.sh
 
+# The catalogue password the test catalogues are made with (the program's default).
+export E2E_PASSWORD=${TAVRIC_DB_PASSWORD:-Pel1Vo2Ka3Mirn4Tu}
+
+# make_work: a scratch folder in $work, removed when the script ends (kept when
+# KEEP_WORK is set, for looking into a failure).
+make_work() {
+  work=$(mktemp -d)
+  trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+}
+
+# check WHAT EXPECTED ACTUAL: one line, ok or FAIL; a failure sets fail=1.
+check() {
+  if [ "$2" = "$3" ]; then echo "ok   $1"; else echo "FAIL $1: expected $2, got $3"; fail=1; fi
+}
+
+# colour N: the solid colour of test picture N, as #rrggbb.
+colour() { printf '#%02x%02x%02x' $(( ($1 * 53 + 40) % 256 )) $(( ($1 * 97 + 20) % 256 )) $(( ($1 * 151 + 90) % 256 )); }
+
 # under_xvfb SECONDS WIDTHxHEIGHT COMMAND...: COMMAND on an X server of its own.
 under_xvfb() {
   local seconds=$1 screen=$2
@@ -21,4 +39,16 @@ wait_for_window() {
     sleep 0.1
   done
   echo "$found"
+}
+
+# start_window NAME COMMAND...: runs COMMAND in the background with its output
+# in out.txt and err.txt, and waits for its window NAME (as wait_for_window):
+# sets pid and wid. When no window shows, it says so, ends the program and fails.
+start_window() {
+  local name=$1
+  shift
+  "$@" > out.txt 2> err.txt &
+  pid=$!
+  wid=$(wait_for_window "$name" $pid)
+  [ -n "$wid" ] || { echo "no window"; kill $pid; return 1; }
 }
