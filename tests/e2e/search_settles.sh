@@ -11,11 +11,8 @@ source "$(dirname "$0")/lib.sh"
 program=$1
 kdb=$2
 shots=${3:-.}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-password=${TAVRIC_DB_PASSWORD:-Pel1Vo2Ka3Mirn4Tu}
-
-colour() { printf '#%02x%02x%02x' $(( ($1 * 53 + 40) % 256 )) $(( ($1 * 97 + 20) % 256 )) $(( ($1 * 151 + 90) % 256 )); }
+make_work
+password=$E2E_PASSWORD
 
 dir=$work/full
 mkdir -p "$dir/data"
@@ -41,16 +38,11 @@ dir=$2
 shots=$3
 export TAVRIC_MESSAGE_BOX_ANSWER=1
 fail=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then echo "ok   $1"; else echo "FAIL $1: expected $2, got $3"; fail=1; fi
-}
-colour() { printf '#%02x%02x%02x' $(( ($1 * 53 + 40) % 256 )) $(( ($1 * 97 + 20) % 256 )) $(( ($1 * 151 + 90) % 256 )); }
 
+# A home of its own for the settings file; the folder is named on the command line.
 mkdir -p "$dir/home"
-(cd "$dir" && HOME="$dir/home" XDG_CONFIG_HOME= XDG_DATA_HOME= exec ./tavric "$dir" > out.txt 2> err.txt) &
-pid=$!
-wid=$(wait_for_window '^Tavric图片管理器 V4.O$' $pid)
-[ -n "$wid" ] || { echo "no window"; cat "$dir/err.txt"; exit 1; }
+cd "$dir"
+start_window '^Tavric图片管理器 V4.O$' env HOME="$dir/home" XDG_CONFIG_HOME= XDG_DATA_HOME= ./tavric "$dir" || exit 1
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 
