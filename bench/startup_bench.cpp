@@ -202,11 +202,11 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   auto ours = medians.find("tavric"), theirs = medians.find("qt");
   if (ours != medians.end() && theirs != medians.end() && theirs->second.mappedMs > 0)
-    std::printf("\nStart-up, tavric with %d pictures / the Qt window (medians): mapped %.1f / %.1f ms = %.2f "
-                "(goal at most 1.15); settled %.1f / %.1f ms = %.2f (goal at most 1.3)\n",
-                PictureCount, ours->second.mappedMs, theirs->second.mappedMs,
-                ours->second.mappedMs / theirs->second.mappedMs, ours->second.settledMs, theirs->second.settledMs,
-                ours->second.settledMs / theirs->second.settledMs);
+    std::printf(
+        "\nStart-up, tavric with %d pictures / the Qt window (medians): mapped %.1f / %.1f ms = %.2f "
+        "(goal at most 1.15); settled %.1f / %.1f ms = %.2f (goal at most 1.3)\n",
+        PictureCount, ours->second.mappedMs, theirs->second.mappedMs, ours->second.mappedMs / theirs->second.mappedMs,
+        ours->second.settledMs, theirs->second.settledMs, ours->second.settledMs / theirs->second.settledMs);
   auto empty = medians.find("tavric empty");
   if (empty != medians.end() && theirs != medians.end() && theirs->second.mappedMs > 0)
     std::printf("  tavric on an empty catalogue / the Qt window: mapped %.2f, settled %.2f\n",

@@ -5,8 +5,8 @@
 // time it played, both in seconds, and ends.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QImageReader>
+#include <QLabel>
 #include <QMovie>
 #include <QTimer>
 

@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QEvent>
 #include <QThread>
 #include <QTimer>
 
