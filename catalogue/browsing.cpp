@@ -49,6 +49,7 @@ void ShowPage(int32_t page) {
     if (before + i > app.recordCount) break;
     AppendRecordRow(before + i);
   }
+  WakeSweeper();
 }
 
 // Makes the row of record `number` current on its page, and the list the focus.

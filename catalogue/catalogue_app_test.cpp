@@ -78,7 +78,9 @@ TEST_F(CatalogueTest, StartUpListsTheFirstPageAndShowsTheFirstPicture) {
     } else {
       EXPECT_EQ(Text(CurrentNumberLabel), "");
     }
-    EXPECT_EQ(IntegerProperty(MainUnit(SweepTimer), window::prop::TimerPeriod), 10);
+    // At rest the sweeper's timer is stopped: a step that finds no empty row stops it.
+    SweepEmptyRow();
+    EXPECT_EQ(IntegerProperty(MainUnit(SweepTimer), window::prop::TimerPeriod), 0);
     EXPECT_TRUE(Messages().empty());
     TearDown();
   }
@@ -363,14 +365,14 @@ TEST_F(CatalogueTest, RowsBeyondTheStartUpFilesShowAndRowsWithoutNumberShowNothi
   SetListCurrentRow(MainUnit(PictureList), 6);
   Pump();
   ExpectShowing(7);
-  // A row not yet swept after a search has no number.
+  // After a search the first row is the first match.
   Type(SearchBox, "图片12");
   SetListCurrentRow(MainUnit(PictureList), 0);
   Pump();
-  EXPECT_EQ(Text(CurrentNumberLabel), "7");
+  EXPECT_EQ(Text(CurrentNumberLabel), "12");
 }
 
-TEST_F(CatalogueTest, SearchMatchesIgnoringCaseButNeverOnATrailByte) {
+TEST_F(CatalogueTest, SearchListsExactlyTheMatchesIgnoringCaseButNeverOnATrailByte) {
   // "丄" is the two bytes 0x81 0x41: its trail byte is the letter A.
   const std::vector<std::string> descriptions = {"开心 abc", "丄", "生气 猫", "xAy", "ABC 猫", "晚安"};
   MakeRecords(static_cast<int>(descriptions.size()), [&](int n) { return descriptions[n - 1]; });
@@ -378,44 +380,76 @@ TEST_F(CatalogueTest, SearchMatchesIgnoringCaseButNeverOnATrailByte) {
   EXPECT_FALSE(Visible(MatchCaption));
   struct Case {
     const char* typed;
-    std::vector<std::string> numbers;  // column 0 of every row before sweeping
+    std::vector<std::string> numbers;  // column 0 of every row, as the keystroke leaves the list
   } cases[] = {
-      {"ABC", {"1", "", "", "", "5", ""}},
-      {"a", {"1", "", "", "4", "5", ""}},
-      {"丄", {"", "2", "", "", "", ""}},
-      {"猫", {"", "", "3", "", "5", ""}},
-      {"狗", {"", "", "", "", "", ""}},
+      {"ABC", {"1", "5"}}, {"a", {"1", "4", "5"}}, {"丄", {"2"}}, {"猫", {"3", "5"}}, {"狗", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     Type(SearchBox, c.typed);
-    int matches = 0;
-    for (const std::string& number : c.numbers) matches += !number.empty();
     EXPECT_EQ(Column(0), c.numbers);
-    EXPECT_EQ(Text(MatchCountLabel), std::to_string(matches));
+    std::vector<std::string> texts;
+    for (const std::string& number : c.numbers) texts.push_back(descriptions[std::stoul(number) - 1]);
+    EXPECT_EQ(Column(1), texts);
+    EXPECT_EQ(Text(MatchCountLabel), std::to_string(c.numbers.size()));
     EXPECT_TRUE(Visible(MatchCaption));
     EXPECT_TRUE(Visible(MatchCountLabel));
     EXPECT_TRUE(Visible(PictureList));
   }
 }
 
-TEST_F(CatalogueTest, SweeperSettlesOneRowPerTickIntoTheMatchesInRecordOrder) {
+// Rows with an empty number (a record whose number field is empty) are swept
+// one per step, in list order; the timer runs only from a listing to the
+// first step that finds no such row. The steps are taken here, between
+// listings that pump no message, so that the real 10 ms timer takes none.
+TEST_F(CatalogueTest, SweeperRunsFromEachListingUntilNoEmptyRowIsLeft) {
   MakeRecords(120, [](int n) { return n % 40 == 7 ? "猫 " + std::to_string(n) : Numbered(n); });
   StartProgram();
-  // Only the ticks raised here count: the real 10 ms timer is stopped.
-  SetIntegerProperty(MainUnit(SweepTimer), window::prop::TimerPeriod, 0);
-  Type(SearchBox, "猫");
-  EXPECT_EQ(Column(0).size(), 120u);
-  EXPECT_EQ(Text(MatchCountLabel), "3");
-  Raise(SweepTimer, 0);
-  EXPECT_EQ(Column(0).size(), 119u);
-  for (int tick = 0; tick < 130; ++tick) Raise(SweepTimer, 0);
-  EXPECT_EQ(Column(0), (std::vector<std::string>{"7", "47", "87"}));
-  EXPECT_EQ(Column(1), (std::vector<std::string>{"猫 7", "猫 47", "猫 87"}));
-  // A page has no empty row: the sweeper leaves it alone.
-  Click(FirstPageButton);
-  Raise(SweepTimer, 0);
-  EXPECT_EQ(Column(0), Numbers(1, 30));
+  for (int n : {3, 5, 47}) {
+    GoToRecord(n);
+    WriteTextField(FieldNumber, "");
+  }
+  // Started again, so that the search's own copy of the numbers has the empty ones too.
+  StopProgram();
+  StartProgram();
+  const UnitRef timer = MainUnit(SweepTimer);
+  auto clickWithoutPumping = [](uint32_t unitId) {
+    window::EventRecord record{MainWindowId, unitId, 0, 0};
+    window::RaiseEvent(&record);
+  };
+  std::vector<std::string> page = Numbers(1, 30);
+  page[2] = page[4] = "";
+  std::vector<std::string> ones = {"1"};  // the records whose description contains 图片1
+  for (const std::string& more : Numbers(10, 19)) ones.push_back(more);
+  for (const std::string& more : Numbers(100, 120)) ones.push_back(more);
+  struct Listing {
+    const char* what;
+    std::function<void()> list;
+    std::vector<std::string> before;  // column 0 as listed
+    std::vector<std::string> after;   // column 0 once swept
+  } listings[] = {
+      {"a page", [&] { clickWithoutPumping(FirstPageButton); }, page, {}},
+      {"a search", [] { Type(SearchBox, "猫"); }, {"7", "", "87"}, {"7", "87"}},
+      {"a search without empty numbers", [] { Type(SearchBox, "图片1"); }, ones, ones},
+  };
+  for (Listing& l : listings) {
+    SCOPED_TRACE(l.what);
+    l.list();
+    if (l.after.empty())
+      for (const std::string& number : l.before)
+        if (!number.empty()) l.after.push_back(number);
+    EXPECT_EQ(Column(0), l.before);
+    EXPECT_EQ(IntegerProperty(timer, window::prop::TimerPeriod), 10);
+    for (size_t step = 1; step <= l.before.size() - l.after.size(); ++step) {
+      SweepEmptyRow();
+      EXPECT_EQ(Column(0).size(), l.before.size() - step);
+      EXPECT_EQ(IntegerProperty(timer, window::prop::TimerPeriod), 10);
+    }
+    EXPECT_EQ(Column(0), l.after);
+    SweepEmptyRow();
+    EXPECT_EQ(Column(0), l.after);
+    EXPECT_EQ(IntegerProperty(timer, window::prop::TimerPeriod), 0);
+  }
 }
 
 TEST_F(CatalogueTest, SearchBoxEmptiesOnFocusAndGetsItsHintBackWithoutSearching) {

@@ -209,6 +209,7 @@ void FilterByCategory() {
     ++count;
   }
   ShowMatchCount(count);
+  WakeSweeper();
 }
 
 void ToggleCommon() {

@@ -6,15 +6,23 @@
 #include "catalogue/app_state.h"
 #include "catalogue/search_filter.h"
 #include "catalogue/unit_access.h"
+#include "window/unit_type_numbers.h"
 
 namespace catalogue {
 
 using namespace catalogue::unit;
 
+namespace {
+
+constexpr int32_t SweepPeriod = 10;  // milliseconds
+
+}  // namespace
+
 void SearchChanged() {
   std::string content = TextProperty(MainUnit(SearchBox));
   if (content.empty() || content == SearchHint) return;
   ShowMatchCount(App().searchFilter->Filter());
+  WakeSweeper();
 }
 
 // Emptying the box raises its content-changed event, which finds the box empty and does nothing.
@@ -26,7 +34,11 @@ void SweepEmptyRow() {
   const UnitRef list = MainUnit(PictureList);
   int32_t row = ListFindExact(list, "");
   if (row >= 0) ListDeleteItem(list, row);
+  else SetIntegerProperty(MainUnit(SweepTimer), window::prop::TimerPeriod, 0);
 }
+
+// Writing the period it already has leaves a running timer alone.
+void WakeSweeper() { SetIntegerProperty(MainUnit(SweepTimer), window::prop::TimerPeriod, SweepPeriod); }
 
 void ShowMatchCount(int32_t count) {
   SetTextPropertyNumber(MainUnit(MatchCountLabel), count);

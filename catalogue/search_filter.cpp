@@ -63,15 +63,15 @@ int32_t SearchFilter::Filter() {
   std::string sought = TextProperty(box_, window::prop::EditContent);
   size_t size = runtime::TextArrayCount(descriptions_);
   for (size_t i = 0; i < size; ++i) {
-    int32_t row = ListAppendRow(list_);
     const char* description = runtime::TextArrayAt(descriptions_, i);
-    if (FindTextIgnoringCase(description, sought.c_str()) != -1) {
-      ListSetItemText(list_, row, 0, runtime::TextArrayAt(numbers_, i));
-      ListSetItemText(list_, row, 1, description);
-      ++count;
-    }
+    if (FindTextIgnoringCase(description, sought.c_str()) == -1) continue;
+    int32_t row = ListAppendRow(list_);
+    ListSetItemText(list_, row, 0, runtime::TextArrayAt(numbers_, i));
+    ListSetItemText(list_, row, 1, description);
+    ++count;
   }
-  SetVisible(list_, !(ListItemCount(list_) == 0 && keepVisible_ == 0));
+  // Hidden only for a list that no description could fill, unless kept visible.
+  SetVisible(list_, !(size == 0 && keepVisible_ == 0));
   return count;
 }
 

@@ -16,6 +16,7 @@
 #include "catalogue/message_boxes.h"
 #include "catalogue/picture_offer.h"
 #include "catalogue/record_access.h"
+#include "catalogue/search.h"
 #include "catalogue/search_filter.h"
 #include "catalogue/settings.h"
 #include "catalogue/unit_access.h"
@@ -28,7 +29,6 @@ namespace {
 using namespace catalogue::unit;
 
 constexpr const char* DatabaseName = "data.kdb";
-constexpr int32_t SweepPeriod = 10;  // milliseconds
 
 constexpr const char* PictureLimitMessage =
     "      程序使用图片最大使用量为999张\r\n您已经超出了我们软件的使用标准\r\n      程序即将关闭！！！\r\n"
@@ -97,7 +97,7 @@ void StartUp() {
   OfferShownPicture();
 
   app.searchFilter->Bind(MainUnit(SearchBox), list, 1, app.descriptionList, app.numberList);
-  SetIntegerProperty(MainUnit(SweepTimer), window::prop::TimerPeriod, SweepPeriod);
+  WakeSweeper();
   // The hotkey setting may choose another key, or none at all.
   const HotkeySetting hotkey = HotkeyChoice();
   if (hotkey.on) {

@@ -211,6 +211,7 @@ class InputFilter : public QObject {
  public:
   bool eventFilter(QObject* object, QEvent* event) override {
     QEvent::Type type = event->type();
+    NotePointerEvent(*event);
     if (IsInput(type)) {
       if (Replaying()) return false;
       if (type == QEvent::InputMethod) {

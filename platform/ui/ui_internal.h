@@ -140,6 +140,9 @@ int PumpDepth();
 // runs its own loop, before the window procedure gets it (TranslateMessage).
 using MessageTranslator = bool (*)(const Message* message);
 void SetMessageTranslator(MessageTranslator translator);
+// Keeps the screen position of a pointer event (mouse, wheel, enter) as the
+// position that messages are stamped with; other events are ignored.
+void NotePointerEvent(const QEvent& event);
 // Queues an input message with the toolkit event behind it (owned).
 void QueueInput(Message message, QEvent* event);
 // Replaces a waiting WmMouseMove of the same window, else queues.

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
 
@@ -65,6 +67,10 @@ struct State {
   std::map<uint32_t, StoredEvent> stored;
   uint32_t nextPrivateId = 1;
   std::vector<QPointer<QWidget>> released;
+  // Where the pointer was last seen, in screen coordinates: taken from the
+  // pointer events that reach the program, asked of the display server once.
+  bool pointerKnown = false;
+  Point pointer;
 };
 
 State& S() {
@@ -96,12 +102,19 @@ void Wake() {
   QCoreApplication::postEvent(s.pump, new QEvent(WakeEvent));
 }
 
+// Stamps the time and the pointer position. The position is the last one a
+// pointer event brought: asking the display server for it would cost a round
+// trip for every message, a timer's included.
 void Stamp(Message* m) {
   m->time = TickCount();
-  if (OnUiThread() && QCoreApplication::instance()) {
-    QPoint p = QCursor::pos();
-    m->pt = Point{p.x(), p.y()};
+  if (!OnUiThread()) return;
+  State& s = S();
+  if (!s.pointerKnown && QGuiApplication::instance()) {
+    const QPoint p = QCursor::pos();
+    s.pointer = Point{p.x(), p.y()};
+    s.pointerKnown = true;
   }
+  m->pt = s.pointer;
 }
 
 void ClearTimerWaiting(const Message& m) {
@@ -210,6 +223,14 @@ void StartQueue() {
 int PumpDepth() { return S().pumpDepth; }
 
 void SetMessageTranslator(MessageTranslator translator) { S().translator = translator; }
+
+void NotePointerEvent(const QEvent& event) {
+  if (!event.isSinglePointEvent()) return;
+  const QPoint p = static_cast<const QSinglePointEvent&>(event).globalPosition().toPoint();
+  State& s = S();
+  s.pointer = Point{p.x(), p.y()};
+  s.pointerKnown = true;
+}
 
 void QueueInput(Message message, QEvent* event) {
   Stamp(&message);

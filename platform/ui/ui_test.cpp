@@ -82,6 +82,33 @@ TEST_F(WindowTest, MouseMessagesCarryClientPointAndKeyState) {
   EXPECT_EQ(YFromLParam(right[0].lParam), 150);
 }
 
+// Every message carries where the pointer was last seen: the mouse message its
+// own point, and a message posted or a timer fired after it the same point,
+// until the next pointer event moves it.
+TEST_F(WindowTest, MessagesCarryThePointerPositionOfTheLastPointerEvent) {
+  Hwnd edit = Child("EDIT", "x", WsBorder, 30, 40, 120, 24, 100);
+  struct Case {
+    Hwnd hwnd;
+    uint32_t message;
+    int32_t x, y;
+  } cases[] = {{edit, WmMouseMove, 5, 7}, {main_, WmLButtonDown, 200, 150}, {edit, WmMouseMove, 60, 3}};
+  for (const Case& c : cases) {
+    SimulateMouse(c.hwnd, c.message, c.x, c.y);
+    ProcessToolkitEvents();
+    Point expected{c.x, c.y};
+    ASSERT_TRUE(ClientToScreen(c.hwnd, &expected));
+    Message m;
+    ASSERT_TRUE(PeekMessage(&m, 0, c.message, c.message, PmRemove));
+    EXPECT_EQ(m.pt.x, expected.x) << c.message;
+    EXPECT_EQ(m.pt.y, expected.y) << c.message;
+    ASSERT_TRUE(PostMessage(main_, WmUser + 9, 0, 0));
+    ASSERT_TRUE(PeekMessage(&m, 0, WmUser + 9, WmUser + 9, PmRemove));
+    EXPECT_EQ(m.pt.x, expected.x);
+    EXPECT_EQ(m.pt.y, expected.y);
+    Pump();
+  }
+}
+
 // The pre-translation hook used by the tests below.
 uint32_t dropMessage = 0;
 uintptr_t replaceFrom = 0;
