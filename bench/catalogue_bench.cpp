@@ -1,24 +1,29 @@
 // The catalogue's speed and memory: start-up with 999 records and files against an empty catalogue, one
 // search keystroke against inserting the rows alone, one picture step against decoding its JPEG alone,
 // and the resident memory with 999 records loaded and an animated GIF playing.
+//
+// Goals: a keystroke over 999 descriptions, to the list as the user sees it
+// settled, at most 1.3x the refill of 999 rows alone; a picture step at most
+// 1.2x decoding its JPEG alone. The ratios are printed after the benchmarks.
 // Run with QT_QPA_PLATFORM=offscreen, or under Xvfb for the cost of a real display connection.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "catalogue/app_state.h"
+#include "catalogue/browsing.h"
 #include "catalogue/catalogue_program.h"
 #include "catalogue/catalogue_test_support.h"
-#include "catalogue/handlers.h"
 #include "catalogue/main_window.h"
-#include "catalogue/search_filter.h"
+#include "catalogue/search.h"
 #include "catalogue/unit_access.h"
 #include "database/database.h"
-#include "database/database_commands.h"
 #include "pictures/pictures.h"
 #include "platform/gbk.h"
 #include "platform/system.h"
@@ -94,11 +99,7 @@ void Install(const std::string& name) {
 
 // From the program start routine to the first page listed and the window painted.
 void StartProgram() {
-  catalogue::RegisterHandlers();
-  window::InitRuntime(catalogue::ApplicationDescriptor());
-  database::commands::SetPasswordPrompt(catalogue::AskForPasswordInDialog);
-  catalogue::PrepareAppState();
-  window::LoadWindow(catalogue::MainWindowId);
+  catalogue::LoadProgram();
   platform::UpdateWindow(window::WindowHandle(catalogue::MainWindowId));
   platform::ProcessToolkitEvents();
 }
@@ -139,7 +140,7 @@ std::string& SelfPath() {
 int StartOnce(const std::string& folder, int expectedRecords) {
   platform::SetProgramPathForTesting(platform::Utf8ToGbk(folder) + "/tavric");
   StartProgram();
-  const int rows = catalogue::ListItemCount(MainUnit(超级列表框1));
+  const int rows = catalogue::ListItemCount(MainUnit(PictureList));
   return catalogue::App().recordCount == expectedRecords && rows == std::min(expectedRecords, 30) ? 0 : 1;
 }
 
@@ -159,29 +160,38 @@ void BM_ProcessStartUp999Records999Files(benchmark::State& state) { ProcessStart
 BENCHMARK(BM_ProcessStartUpEmptyCatalogue)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProcessStartUp999Records999Files)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One keystroke: the search box's content changed, every description matches.
-void BM_SearchKeystroke999(benchmark::State& state) {
+// One keystroke: the search box's content changed. The list it leaves is the
+// settled one (exactly the matching rows), which the benchmark checks.
+void SearchKeystroke(benchmark::State& state, const char* typed, int matches) {
   Install("full");
   StartProgram();
-  catalogue::SetTextProperty(MainUnit(编辑框1), "开心");
+  catalogue::SetTextProperty(MainUnit(SearchBox), typed);
   for (auto _ : state) catalogue::SearchChanged();
-  state.counters["rows"] = catalogue::ListItemCount(MainUnit(超级列表框1));
+  const catalogue::UnitRef list = MainUnit(PictureList);
+  state.counters["rows"] = catalogue::ListItemCount(list);
+  if (catalogue::ListItemCount(list) != matches || catalogue::ListFindExact(list, "") != -1)
+    state.SkipWithError("the list is not exactly the matches");
   StopProgram();
 }
+// Every description matches.
+void BM_SearchKeystroke999(benchmark::State& state) { SearchKeystroke(state, "开心", FullCount); }
 BENCHMARK(BM_SearchKeystroke999)->Unit(benchmark::kMillisecond);
+// One description matches.
+void BM_SearchKeystroke999OneMatch(benchmark::State& state) { SearchKeystroke(state, "图片 9 ", 1); }
+BENCHMARK(BM_SearchKeystroke999OneMatch)->Unit(benchmark::kMillisecond);
 
 // The list refill alone: 999 rows of the same texts inserted and filled.
 void BM_Insert999RowsAlone(benchmark::State& state) {
   Install("full");
   StartProgram();
-  const catalogue::UnitRef list = MainUnit(超级列表框1);
+  const catalogue::UnitRef list = MainUnit(PictureList);
   const catalogue::AppState& app = catalogue::App();
   for (auto _ : state) {
     catalogue::ListDeleteAll(list);
-    for (int i = 0; i < catalogue::TextCount(app.descriptionList); ++i) {
+    for (size_t i = 0; i < runtime::TextArrayCount(app.descriptionList); ++i) {
       int32_t row = catalogue::ListAppendRow(list);
-      catalogue::ListSetItemText(list, row, 0, catalogue::TextAt(app.numberList, i));
-      catalogue::ListSetItemText(list, row, 1, catalogue::TextAt(app.descriptionList, i));
+      catalogue::ListSetItemText(list, row, 0, runtime::TextArrayAt(app.numberList, i));
+      catalogue::ListSetItemText(list, row, 1, runtime::TextArrayAt(app.descriptionList, i));
     }
   }
   StopProgram();
@@ -194,8 +204,8 @@ void BM_PictureStep(benchmark::State& state) {
   Install("full");
   StartProgram();
   for (auto _ : state) {
-    if (catalogue::TextPropertyAsInteger(MainUnit(透明标签1)) >= FullCount - 1) {
-      catalogue::SetTextProperty(MainUnit(透明标签1), "1");
+    if (catalogue::TextPropertyAsInteger(MainUnit(CurrentNumberLabel)) >= FullCount - 1) {
+      catalogue::SetTextProperty(MainUnit(CurrentNumberLabel), "1");
     }
     catalogue::ShowNextPicture();
   }
@@ -233,7 +243,7 @@ void BM_ResidentMemoryWithAnimation(benchmark::State& state) {
   void* bytes = runtime::NewByteSet(gif.data(), gif.size());
   for (auto _ : state) {
     StartProgram();
-    catalogue::SetBytesProperty(MainUnit(图片框1), window::prop::PicPicture, bytes);
+    catalogue::SetBytesProperty(MainUnit(PictureBox), window::prop::PicPicture, bytes);
     for (int k = 0; k < 100; ++k) {
       platform::ProcessToolkitEvents();
       window::ProcessWaitingMessages();
@@ -248,6 +258,38 @@ void BM_ResidentMemoryWithAnimation(benchmark::State& state) {
 }
 BENCHMARK(BM_ResidentMemoryWithAnimation)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Keeps each benchmark's times per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (single || median) times_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatios() const {
+    std::printf("\nRatios (CPU time is the fairer figure on a busy machine):\n");
+    const char* pairs[][3] = {{"BM_SearchKeystroke999", "BM_Insert999RowsAlone", "at most 1.3"},
+                              {"BM_PictureStep", "BM_DecodeJpegAlone", "at most 1.2"},
+                              {"BM_StartUp999Records999Files", "BM_StartUpEmptyCatalogue", "none"}};
+    for (const auto& pair : pairs) {
+      auto ours = times_.find(pair[0]), theirs = times_.find(pair[1]);
+      if (ours == times_.end() || theirs == times_.end() || theirs->second.real <= 0 || theirs->second.cpu <= 0)
+        continue;
+      std::printf("  %-30s / %-26s real %.3f, cpu %.3f (goal %s)\n", pair[0], pair[1],
+                  ours->second.real / theirs->second.real, ours->second.cpu / theirs->second.cpu, pair[2]);
+    }
+  }
+
+ private:
+  struct Times {
+    double real, cpu;
+  };
+  std::map<std::string, Times> times_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -255,7 +297,9 @@ int main(int argc, char** argv) {
   SelfPath() = fs::canonical(argv[0]).string();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
   benchmark::Shutdown();
   return 0;
 }

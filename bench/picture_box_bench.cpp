@@ -2,13 +2,18 @@
 // playing GIF animation and of an idle box. Run with QT_QPA_PLATFORM=offscreen, or under Xvfb.
 //
 // Goals: assigning an 800 x 600 JPEG to the box and painting it once costs at
-// most 1.3x decoding that JPEG alone; a 20-frame 300 x 300 GIF at 100 ms per
-// frame keeps the process under 5% of one CPU while it plays (CPU time over 10 s
-// of playing); an idle box showing a still picture uses no CPU. The box is the
-// catalogue's: 376 x 254, one-pixel border, display mode 2, animate 1.
+// most 1.2x decoding that JPEG alone; a 20-frame 300 x 300 GIF at 100 ms per
+// frame costs at most 1.2x the CPU of a QMovie playing it in a QLabel of the
+// box's size (a program of its own, bench/reference/qmovie_player.cpp, run
+// beside for the same 10 s); an idle box showing a still picture uses no CPU.
+// The box is the catalogue's: 376 x 254, one-pixel border, display mode 2,
+// animate 1.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -132,6 +137,19 @@ void BM_DecodeJpeg800(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeJpeg800)->Unit(benchmark::kMillisecond);
 
+// The shrink alone: the decoded 800 x 600 photograph averaged into the box's 336 x 252.
+void BM_ShrinkJpeg800IntoBox(benchmark::State& state) {
+  const Bytes& file = Jpeg800();
+  auto decoded = pictures::DecodePicture(file.data(), file.size());
+  auto target = platform::Bitmap::Create(374, 252, 0);
+  const pictures::Placement place = pictures::PlacePicture(2, 374, 252, decoded->width, decoded->height);
+  for (auto _ : state) {
+    pictures::DrawShrunk(*target, *decoded, place.x, place.y, place.width, place.height);
+    benchmark::DoNotOptimize(target->Row(0));
+  }
+}
+BENCHMARK(BM_ShrinkJpeg800IntoBox)->Unit(benchmark::kMillisecond);
+
 // The picture property written (detect, decode, keep) and the box painted once
 // (prepare, fit into the box, copy to the window).
 void BM_AssignAndPaintJpeg800(benchmark::State& state) {
@@ -180,6 +198,31 @@ void BM_PlayingGifCpuShare(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayingGifCpuShare)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// The same GIF played by the QMovie program for the same time, its CPU share.
+void BM_PlayingGifQMovieCpuShare(benchmark::State& state) {
+  const std::string path = "/tmp/picture_box_bench_" + std::to_string(getpid()) + ".gif";
+  const Bytes& file = Animation300();
+  if (FILE* out = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(file.data(), 1, file.size(), out);
+    std::fclose(out);
+  }
+  for (auto _ : state) {
+    constexpr int Seconds = 10;
+    const std::string command = std::string(QMOVIE_PLAYER) + " " + path + " 374 252 " + std::to_string(Seconds);
+    // Its CPU time and wall time while playing, without its start-up.
+    double cpu = -1, wall = 0;
+    if (FILE* child = popen(command.c_str(), "r")) {
+      if (std::fscanf(child, "%lf %lf", &cpu, &wall) != 2) cpu = -1;
+      if (pclose(child) != 0) cpu = -1;
+    }
+    if (cpu < 0 || wall <= 0) state.SkipWithError("the QMovie program did not play");
+    state.SetIterationTime(Seconds);
+    state.counters["cpu_percent"] = 100.0 * cpu / wall;
+  }
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_PlayingGifQMovieCpuShare)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
 void BM_IdleStillPictureCpuShare(benchmark::State& state) {
   BoxProgram program;
   const Bytes& file = Jpeg800();
@@ -203,15 +246,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (single || median) times_[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      if ((single || median) && run.counters.count("cpu_percent"))
+        shares_[run.run_name.function_name] = run.counters.at("cpu_percent");
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
     auto ours = times_.find("BM_AssignAndPaintJpeg800"), decode = times_.find("BM_DecodeJpeg800");
-    if (ours == times_.end() || decode == times_.end() || decode->second.real <= 0 || decode->second.cpu <= 0)
-      return;
-    std::printf("\nAssign and paint / decode alone (goal at most 1.3): real %.3f, cpu %.3f\n",
-                ours->second.real / decode->second.real, ours->second.cpu / decode->second.cpu);
+    if (ours != times_.end() && decode != times_.end() && decode->second.real > 0 && decode->second.cpu > 0)
+      std::printf("\nAssign and paint / decode alone (goal at most 1.2): real %.3f, cpu %.3f\n",
+                  ours->second.real / decode->second.real, ours->second.cpu / decode->second.cpu);
+    auto playing = shares_.find("BM_PlayingGifCpuShare"), movie = shares_.find("BM_PlayingGifQMovieCpuShare");
+    if (playing != shares_.end() && movie != shares_.end() && movie->second > 0)
+      std::printf("Playing GIF, CPU share / QMovie's (goal at most 1.2): %.2f%% / %.2f%% = %.3f\n", playing->second,
+                  movie->second, playing->second / movie->second);
   }
 
  private:
@@ -219,6 +267,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double real, cpu;
   };
   std::map<std::string, Times> times_;
+  std::map<std::string, double> shares_;
 };
 
 }  // namespace

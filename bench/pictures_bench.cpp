@@ -1,6 +1,7 @@
-// Picture decoding speed against giflib and ImageMagick (MagickCore) on the same files in the same run.
+// Picture decoding speed against giflib, wuffs and ImageMagick (MagickCore) on the same files in the same run.
 //
-// Goals: GIF decoding within 1.2x of giflib's time; BMP and PCX decoding at
+// Goals: GIF decoding within 1.2x of giflib's time, and to a BGRA canvas (the
+// player's load and steps) within 1.0x of wuffs' time; BMP and PCX decoding at
 // least 10x faster than ImageMagick's. The pictures are generated here: a
 // 1000 x 1000 GIF, a 300 x 300 GIF of 20 frames (both written by giflib's
 // encoder), an 800 x 600 24-bit BMP and an 800 x 600 8-bit PCX. Before timing,
@@ -27,6 +28,10 @@
 #include "pictures/picture_test_support.h"
 #include "pictures/pictures.h"
 #include "pictures/pixel_block.h"
+
+#ifdef TAVRIC_WUFFS
+#include "reference/wuffs_gif.h"
+#endif
 
 namespace {
 
@@ -168,6 +173,13 @@ Magick& ImageMagick() {
   return magick;
 }
 
+#ifdef TAVRIC_WUFFS
+long WuffsCanvas(const Bytes& file, std::vector<uint8_t>* canvas, uint32_t* width, uint32_t* height) {
+  canvas->resize(1000 * 1000 * 4);
+  return WuffsDecodeGif(file.data(), file.size(), canvas->data(), canvas->size(), width, height);
+}
+#endif
+
 // ---- Checks before timing ----
 
 bool SameIndexes(const pictures::DecodedPicture& p, const std::vector<uint8_t>& expected, int width, int height) {
@@ -195,6 +207,23 @@ bool CheckDecoders(std::string* problem) {
   int error;
   DGifCloseFile(kept, &error);
   if (GiflibDecode(f.animation) != 20) return *problem = "giflib on the animation", false;
+#ifdef TAVRIC_WUFFS
+  // wuffs' canvas after the last frame is our player's, byte for byte.
+  for (const Bytes* file : {&f.gif, &f.animation}) {
+    std::vector<uint8_t> canvas;
+    uint32_t width = 0, height = 0;
+    const long frames = WuffsCanvas(*file, &canvas, &width, &height);
+    pictures::GifPlayer player;
+    if (frames < 1 || !player.Load(file->data(), file->size()) ||
+        !player.EnsureCanvas(platform::MakeColorRef(255, 255, 255)))
+      return *problem = "wuffs", false;
+    for (long k = 0; k < frames; ++k) player.Step();
+    const platform::Bitmap* ours = player.Canvas();
+    for (uint32_t y = 0; y < height; ++y)
+      if (std::memcmp(ours->Row(int(y)), canvas.data() + size_t(y) * width * 4, size_t(width) * 4) != 0)
+        return *problem = "canvas against wuffs'", false;
+  }
+#endif
 
   auto bmp = pictures::DecodePicture(f.bmp.data(), f.bmp.size());
   if (!bmp || bmp->kind != pictures::Bmp) return *problem = "BMP", false;
@@ -247,6 +276,31 @@ void BM_Anim300_Giflib(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(GiflibDecode(Files().animation));
 }
 
+// The first (only) image drawn onto a BGRA canvas, as the player shows it.
+void BM_Gif1000_OursPlayer(benchmark::State& state) {
+  const Bytes& bytes = Files().gif;
+  for (auto _ : state) {
+    pictures::GifPlayer player;
+    player.Load(bytes.data(), bytes.size());
+    player.EnsureCanvas(platform::MakeColorRef(255, 255, 255));
+    benchmark::DoNotOptimize(player.Step());
+  }
+}
+#ifdef TAVRIC_WUFFS
+void BM_Gif1000_Wuffs(benchmark::State& state) {
+  std::vector<uint8_t> canvas;
+  uint32_t width, height;
+  for (auto _ : state) benchmark::DoNotOptimize(WuffsCanvas(Files().gif, &canvas, &width, &height));
+}
+void BM_Anim300_Wuffs(benchmark::State& state) {
+  std::vector<uint8_t> canvas;
+  uint32_t width, height;
+  for (auto _ : state) benchmark::DoNotOptimize(WuffsCanvas(Files().animation, &canvas, &width, &height));
+}
+BENCHMARK(BM_Gif1000_Wuffs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anim300_Wuffs)->Unit(benchmark::kMillisecond);
+#endif
+
 void BM_Bmp800_Ours(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(pictures::DecodePicture(Files().bmp.data(), Files().bmp.size()));
 }
@@ -263,6 +317,7 @@ void BM_Pcx800_ImageMagick(benchmark::State& state) {
 BENCHMARK(BM_Gif1000_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gif1000_Giflib)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gif1000_ImageMagick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gif1000_OursPlayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Anim300_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Anim300_OursPlayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Anim300_Giflib)->Unit(benchmark::kMillisecond);
@@ -284,12 +339,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
-    std::printf("\nRatios, our time / theirs (goals: GIF at most 1.2 against giflib, BMP and PCX at most 0.1\n"
-                "against ImageMagick); CPU time is the fairer figure on a busy machine:\n");
+    std::printf("\nRatios, our time / theirs (goals: GIF at most 1.2 against giflib and at most 1.0 against\n"
+                "wuffs, BMP and PCX at most 0.1 against ImageMagick); CPU time is the fairer figure on a busy\n"
+                "machine:\n");
+#ifndef TAVRIC_WUFFS
+    std::printf("  (no wuffs: its single-file release was not found when this was built; the CMake cache\n"
+                "   variable TAVRIC_WUFFS_SOURCE names it)\n");
+#endif
     std::printf("  %-22s   %-24s %8s %8s\n", "ours", "theirs", "real", "cpu");
     const char* pairs[][2] = {{"BM_Gif1000_Ours", "BM_Gif1000_Giflib"},
                               {"BM_Anim300_Ours", "BM_Anim300_Giflib"},
                               {"BM_Anim300_OursPlayer", "BM_Anim300_Giflib"},
+                              {"BM_Gif1000_OursPlayer", "BM_Gif1000_Wuffs"},
+                              {"BM_Anim300_OursPlayer", "BM_Anim300_Wuffs"},
                               {"BM_Gif1000_Ours", "BM_Gif1000_ImageMagick"},
                               {"BM_Bmp800_Ours", "BM_Bmp800_ImageMagick"},
                               {"BM_Pcx800_Ours", "BM_Pcx800_ImageMagick"}};

@@ -5,13 +5,21 @@
 // settings file.
 #pragma once
 
+#include <string>
+
 namespace catalogue {
 
 // Opened by 按钮9 联系作者: the manual page.
 inline constexpr char DefaultContactAddress[] = "man:tavric(1)";
-// Opened by 按钮8 加群: the README that the package installs.
-inline constexpr char DefaultGroupAddress[] = "file:///usr/share/doc/tavric/README.md";
-// Shown in 编辑框6 and copied to the clipboard when it is clicked.
-inline constexpr char DefaultDownloadAddress[] = "/usr/share/doc/tavric/README.md";
+
+// The README that this build installs beside the program: the program's
+// folder/../share/doc/tavric/README.md, as an install under any prefix and
+// the Debian package lay it out; for a program run from its build folder (the
+// demo), the checkout's own README; else where the package puts it. GBK.
+std::string ReadmePath();
+// Opened by 按钮8 加群: the README, as a file address.
+std::string DefaultGroupAddress();
+// Shown in 编辑框6 and copied to the clipboard when it is clicked: the README's path.
+std::string DefaultDownloadAddress();
 
 }  // namespace catalogue

@@ -28,9 +28,15 @@ CatalogueFolder ChooseCatalogueFolder(const std::string& given, const std::strin
 bool HoldsCatalogue(const std::string& folder);
 
 // Makes an empty catalogue in `folder` (made with its parents when missing):
-// data.kdb with the catalogue's fields and `password`, and the picture folder
-// data/. An existing data.kdb is kept. Returns the database engine's code;
+// data.kdb with the catalogue's fields and `password`, the picture folder
+// data/ and, for a new data.kdb, the starting categories (WriteStartingCategories).
+// An existing data.kdb is kept. Returns the database engine's code;
 // ErrBadPath when a folder cannot be made.
 int CreateEmptyCatalogue(const std::string& folder, const std::string& password);
+
+// The categories a new catalogue starts with, so that its first picture can be
+// given one: 表情, 动物 and 其他 (values 1 to 3) in `folder`'s 配置.ini, written
+// only when there is no 配置.ini yet. False when it cannot be written.
+bool WriteStartingCategories(const std::string& folder);
 
 }  // namespace catalogue

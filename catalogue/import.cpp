@@ -2,20 +2,17 @@
 // import, the copy into the picture folder and the record appended for it.
 #include "catalogue/import.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "catalogue/app_state.h"
-#include "catalogue/categories.h"
 #include "catalogue/command_access.h"
 #include "catalogue/external_routines.h"
+#include "catalogue/message_boxes.h"
 #include "catalogue/record_access.h"
+#include "catalogue/search_filter.h"
 #include "catalogue/unit_access.h"
-#include "database/database.h"
-#include "database/database_commands.h"
-#include "database/database_format.h"
-#include "database/lock_attempt.h"
-#include "runtime/commands.h"
-#include "runtime/external.h"
 #include "runtime/runtime.h"
 #include "window/unit_type_numbers.h"
 
@@ -24,9 +21,6 @@ namespace {
 
 using namespace catalogue::unit;
 
-constexpr const char* Attention = "注意：";
-constexpr int32_t MbYesNo = 4, MbWarningOk = 48;
-constexpr int32_t AnswerOk = 0, AnswerYes = 5;
 // How long an import waits for another program that is appending to the same catalogue.
 constexpr int ImportWaitTime = 10000;
 
@@ -34,57 +28,28 @@ constexpr const char* ImportLimitMessage =
     "      程序使用图片最大使用量为999张\r\n您再添加将超出了我们软件的使用范围\r\n      为了之前图片的合理利用\r\n"
     "程序将禁止使用添加功能,敬请谅解！！！";
 
-const UnitRef Dialog = MainUnit(通用对话框1);
-const UnitRef PathBox = MainUnit(编辑框3);
-const UnitRef DescriptionBox = MainUnit(编辑框4);
-const UnitRef CategoryBox = MainUnit(组合框1);
-const UnitRef CommonBox = MainUnit(选择框2);
-
-std::string PictureFolder() { return RunDirectory() + "\\data\\"; }
+const UnitRef Dialog = MainUnit(FileDialog);
+const UnitRef PathBox = MainUnit(ImportPathBox);
+const UnitRef DescriptionBox = MainUnit(ImportDescriptionBox);
+const UnitRef CategoryBox = MainUnit(ImportCategoryBox);
+const UnitRef CommonBox = MainUnit(ImportCommonBox);
 
 // The files in the picture folder now (directories are not counted).
 int32_t PictureFolderFileCount() {
-  const std::string pattern = PictureFolder() + "*.*";
-  int32_t handle = 0;
   int32_t count = 0;
-  for (char* name = runtime::FindFile(pattern.c_str(), 0, 1, &handle); name;
-       name = runtime::FindFile(nullptr, 0, 1, &handle)) {
-    ++count;
-    runtime::RuntimeFree(name);
-  }
-  runtime::CloseFind(handle);
+  ForEachFile(PictureFolder() + "*.*", [&](const char*) { ++count; });
   return count;
 }
 
-// Holds the catalogue's header lock for the whole import, so that no other
-// program appends between the record count read here and the record appended:
-// the number counted is the number the appended record gets, and the picture
-// copied under that number belongs to it. Waits a while for a program that
-// holds it.
-class CatalogueAppendLock {
- public:
-  CatalogueAppendLock() : database_(database::CurrentDatabase()) {
-    if (!database_) return;
-    database::RaisedWaitTime wait(ImportWaitTime);
-    held_ = database::Lock(*database_, database::database_format::HeaderLockPosition) == database::Ok;
+// "U+1F600 U+2764" for the characters' code points.
+std::string CodePointNames(const std::vector<char32_t>& characters) {
+  std::string names;
+  for (char32_t character : characters) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%sU+%04X", names.empty() ? "" : " ", static_cast<unsigned>(character));
+    names += name;
   }
-  ~CatalogueAppendLock() {
-    if (held_) database::Unlock(*database_, database::database_format::HeaderLockPosition);
-  }
-  CatalogueAppendLock(const CatalogueAppendLock&) = delete;
-  CatalogueAppendLock& operator=(const CatalogueAppendLock&) = delete;
-  bool Held() const { return held_; }
-  // The number (from 1) of the record appended last, the current record after AddRecord.
-  int32_t AppendedNumber() const { return database::CurrentRecord(*database_) + 1; }
-
- private:
-  database::Database* database_ = nullptr;
-  bool held_ = false;
-};
-
-bool AddRecordAtEnd() {
-  runtime::CallCommand(database::commands::GoToLastRecord, 0, nullptr);
-  return runtime::CallCommand(database::commands::AddRecord, 0, nullptr).Int() != 0;
+  return names;
 }
 
 void ResetPanel() {
@@ -98,7 +63,7 @@ void ResetPanel() {
 }  // namespace
 
 std::string FileExtension(const std::string& path) {
-  uint64_t found = runtime::CallExternalRoutine(ExternalPathFindExtension, {reinterpret_cast<uintptr_t>(path.c_str())});
+  uint64_t found = CallExternal(ExternalPathFindExtension, {reinterpret_cast<uintptr_t>(path.c_str())});
   const char* extension = reinterpret_cast<const char*>(static_cast<uintptr_t>(found));
   return extension ? std::string(extension) : std::string();
 }
@@ -109,7 +74,7 @@ void ChoosePicture() {
   OpenDialog(Dialog);
   const std::string name = TextProperty(Dialog, window::prop::DialogFileName);
   if (name.empty()) {
-    ShowMessage("请选择要添加的图片", 0, Attention);
+    ShowMessage("请选择要添加的图片", MbOk, Attention);
     return;
   }
   bool supported = false;
@@ -120,7 +85,7 @@ void ChoosePicture() {
   }
   SetTextProperty(PathBox, name);
   void* bytes = ReadFileBytes(name);
-  SetBytesProperty(MainUnit(图片框1), window::prop::PicPicture, bytes);
+  SetBytesProperty(MainUnit(PictureBox), window::prop::PicPicture, bytes);
   runtime::RuntimeFree(bytes);
 }
 
@@ -129,7 +94,9 @@ void ImportPicture() {
   // The folder is counted now, not at start-up: pictures imported since then
   // (by this program or another) count as well.
   if (PictureFolderFileCount() >= PictureLimit) {
-    if (ShowMessage(ImportLimitMessage, MbWarningOk, "用户请注意：") == AnswerOk) SetEnabled(MainUnit(按钮19), false);
+    if (ShowMessage(ImportLimitMessage, MbWarningOk, ImportLimitCaption) == AnswerOk) {
+      SetEnabled(MainUnit(ImportButton), false);
+    }
     return;
   }
   const bool common = IsChecked(CommonBox);
@@ -141,6 +108,13 @@ void ImportPicture() {
   const std::string description = TextProperty(DescriptionBox);
   if (description.empty()) {
     ShowMessage("请添加相应的图片描述");
+    return;
+  }
+  // A character that GBK cannot hold (an emoji) would be stored as "?":
+  // nothing is stored, and the person learns which characters to change.
+  if (const std::vector<char32_t> lost = CharactersGbkCannotHold(DescriptionBox); !lost.empty()) {
+    ShowMessage(("图片描述中有无法保存的字符（" + CodePointNames(lost) + "），请删去或换成其他文字，图片未能添加。").c_str(),
+                MbWarningOk, Attention);
     return;
   }
   const int32_t category = ComboSelection(CategoryBox);
@@ -158,7 +132,9 @@ void ImportPicture() {
   int32_t number = 0;
   std::string fileName;
   {
-    CatalogueAppendLock lock;
+    // No other program appends between the count read here and the record
+    // appended: the picture copied under the number counted belongs to it.
+    AppendLock lock(ImportWaitTime);
     if (!lock.Held()) {
       ShowMessage("另一个程序正在向图片目录添加图片，请稍后再试。", MbWarningOk, Attention);
       return;
@@ -171,7 +147,7 @@ void ImportPicture() {
       ShowMessage(("图片 " + source + " 复制到图片文件夹失败，图片未能添加。").c_str(), MbWarningOk, Attention);
       return;
     }
-    if (!AddRecordAtEnd() || lock.AppendedNumber() != number) {
+    if (!AppendRecord() || lock.AppendedNumber() != number) {
       DeleteFileNamed(target);
       ShowMessage("图片记录添加失败，图片未能添加。", MbWarningOk, Attention);
       return;
@@ -187,13 +163,20 @@ void ImportPicture() {
     }
   }
 
+  // The search looks through the descriptions read at start-up and those
+  // imported since.
+  const std::string numberText = ToText(number);
+  runtime::AppendToTextArray(&app.descriptionList, description.c_str());
+  runtime::AppendToTextArray(&app.numberList, numberText.c_str());
+  app.searchFilter->Append(description.c_str(), numberText.c_str());
+
   app.recordCount = RecordCount();
   app.pageCount = PageCountOf(app.recordCount);
-  SetTextPropertyNumber(MainUnit(标签6), app.pageCount);
-  SetTextPropertyNumber(MainUnit(标签12), app.recordCount);
-  SetTextPropertyNumber(MainUnit(标签12), number);
+  SetTextPropertyNumber(MainUnit(PageCountLabel), app.pageCount);
+  SetTextPropertyNumber(MainUnit(RecordCountLabel), app.recordCount);
+  SetTextPropertyNumber(MainUnit(RecordCountLabel), number);
   ResetPanel();
-  ShowMessage(("第" + ToText(number) + "张图片添加成功！").c_str(), 0, "主人：恭喜你");
+  ShowMessage(("第" + ToText(number) + "张图片添加成功！").c_str(), MbOk, ImportedCaption);
 }
 
 }  // namespace catalogue

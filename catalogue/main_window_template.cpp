@@ -151,7 +151,7 @@ std::map<uint32_t, std::vector<PropertySetting>> TemplateValues() {
   values[编辑框1] = {WordSetting(prop::EditTextColour, Red)};
   values[编辑框8] = {WordSetting(prop::EditInputMode, 7)};
   values[编辑框7] = {WordSetting(prop::EditAlignment, 1)};
-  values[编辑框6] = {BytesSetting(prop::EditContent, DefaultDownloadAddress)};
+  values[编辑框6] = {BytesSetting(prop::EditContent, DefaultDownloadAddress())};
   values[标签20] = {BytesSetting(prop::LabelCaption, FeedbackNote)};
   for (uint32_t id : {标签19, 标签14, 标签12, 标签8, 标签6}) values[id].push_back(WordSetting(prop::LabelTextColour, Red));
   values[标签17].push_back(WordSetting(prop::LabelTextColour, 0xFF8800));

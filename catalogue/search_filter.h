@@ -21,10 +21,15 @@ class SearchFilter {
   // Stores the units and the flag, replaces the two lists with deep copies of
   // the given arrays, and places the list at top 40, 248 x 416 pixels, visible.
   void Bind(UnitRef box, UnitRef list, int32_t keepVisible, const void* descriptions, const void* numbers);
-  // Refills the list: one row per description, filled with its number and
-  // description when the description contains the search box's content
-  // (ignoring letter case), left empty otherwise. Returns the match count.
+  // Refills the list with exactly the matches, in their order: a row with the
+  // number and the description of each description that contains the search
+  // box's content (ignoring letter case). The list is shown unless there are
+  // no descriptions at all and it is not kept visible. Returns the match count.
   int32_t Filter();
+
+  // Adds a description and its number after the others, as the records read
+  // at start-up are: a picture imported since is found by the next search.
+  void Append(const char* description, const char* number);
 
   const void* Descriptions() const { return descriptions_; }
   const void* Numbers() const { return numbers_; }

@@ -16,11 +16,10 @@ namespace {
 
 // The file is UTF-8 like every text a person edits on this desktop, so its
 // texts are u8 literals; the default values are ASCII, the same in GBK.
-constexpr const char* kDefaultPassword = "Pel1Vo2Ka3Mirn4Tu";
-constexpr const char* kDefaultContact = DefaultContactAddress;
-constexpr const char* kDefaultGroup = DefaultGroupAddress;
-constexpr const char* kDefaultDownload = DefaultDownloadAddress;
-constexpr const char* kDefaultHotkey = "Down";
+constexpr const char* DefaultPassword = "Pel1Vo2Ka3Mirn4Tu";
+constexpr const char* DefaultContact = DefaultContactAddress;
+constexpr const char* DefaultHotkey = "Down";
+constexpr const char* DefaultPickKey = "Control+Alt+P";
 
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
@@ -49,7 +48,7 @@ bool ToGbkExactly(const std::string& utf8, std::string* gbk) {
 bool ParseHotkey(const std::string& value, HotkeySetting* hotkey, std::string* reason) {
   const std::string lower = Lower(value);
   if (lower == "off" || lower == "none") {
-    *hotkey = HotkeySetting{false, 0, 0};
+    *hotkey = HotkeySetting{false, 0, 0, 0};
     return true;
   }
   uint32_t flags = 0;
@@ -80,25 +79,29 @@ bool ParseHotkey(const std::string& value, HotkeySetting* hotkey, std::string* r
     *reason = "\"" + key + "\" is no X key name that a hotkey can use";
     return false;
   }
-  *hotkey = HotkeySetting{true, ModifierCodeForFlags(flags), static_cast<int32_t>(virtualKey)};
+  *hotkey = HotkeySetting{true, ModifierCodeForFlags(flags), static_cast<int32_t>(virtualKey), flags};
   return true;
 }
 
 struct Known {
   const char* section;
   const char* key;
-  const char* defaultText;
+  std::string (*defaultText)();  // the README's addresses depend on where the program is
 };
-constexpr Known kKnown[] = {
-    {"catalogue", "password", kDefaultPassword}, {"hotkey", "key", kDefaultHotkey},
-    {"addresses", "contact", kDefaultContact},   {"addresses", "group", kDefaultGroup},
-    {"addresses", "download", kDefaultDownload},
+constexpr Known KnownSettings[] = {
+    {"catalogue", "password", [] { return std::string(DefaultPassword); }},
+    {"hotkey", "key", [] { return std::string(DefaultHotkey); }},
+    {"addresses", "contact", [] { return std::string(DefaultContact); }},
+    {"addresses", "group", DefaultGroupAddress},
+    {"addresses", "download", DefaultDownloadAddress},
+    {"pick", "key", [] { return std::string(DefaultPickKey); }},
 };
 
 // Applies one setting; false with a reason when its value cannot be used.
 bool Apply(const std::string& section, const std::string& key, const std::string& value, Settings* settings,
            std::string* reason) {
   if (section == "hotkey") return ParseHotkey(value, &settings->hotkey, reason);
+  if (section == "pick") return ParseHotkey(value, &settings->pickKey, reason);
   std::string gbk;
   if (!ToGbkExactly(value, &gbk)) {
     *reason = "it holds a character that the catalogue's GBK texts cannot hold";
@@ -148,10 +151,12 @@ bool WriteFile(const std::string& path, const std::string& text) {
 
 Settings DefaultSettings() {
   Settings settings;
-  settings.password = kDefaultPassword;
-  settings.contactAddress = kDefaultContact;
-  settings.groupAddress = kDefaultGroup;
-  settings.downloadAddress = kDefaultDownload;
+  settings.password = DefaultPassword;
+  settings.contactAddress = DefaultContact;
+  settings.groupAddress = DefaultGroupAddress();
+  settings.downloadAddress = DefaultDownloadAddress();
+  std::string unused;
+  ParseHotkey(DefaultPickKey, &settings.pickKey, &unused);
   return settings;
 }
 
@@ -179,7 +184,7 @@ std::string DefaultSettingsText() {
              "# without password). The environment variable TAVRIC_DB_PASSWORD, when it\n"
              "# is set, is used instead. kdb uses it too when it is given a catalogue folder.\n"
              "password = ") +
-         kDefaultPassword +
+         DefaultPassword +
          "\n"
          "\n"
          "[hotkey]\n"
@@ -188,21 +193,29 @@ std::string DefaultSettingsText() {
          "# modifiers it needs joined by \"+\" (Control, Shift, Alt, Super), for example\n"
          "# Control+Alt+n; or off for no hotkey.\n"
          "key = " +
-         kDefaultHotkey +
+         DefaultHotkey +
+         "\n"
+         "\n"
+         "[pick]\n"
+         "# The key that shows the picker tavric-pick anywhere on the desktop (X11),\n"
+         "# written as the hotkey above; or off. On Wayland, bind a shortcut of the\n"
+         "# desktop to the command tavric-pick --toggle instead.\n"
+         "key = " +
+         DefaultPickKey +
          "\n"
          "\n"
          "[addresses]\n"
          + Utf8(u8"# The address that the button 联系作者 opens.\n") +
          "contact = " +
-         kDefaultContact +
+         DefaultContact +
          "\n"
          + Utf8(u8"# The address that the button 加群 opens.\n") +
          "group = " +
-         kDefaultGroup +
+         DefaultGroupAddress() +
          "\n"
          "# The download address shown in the feedback panel; a click copies it.\n"
          "download = " +
-         kDefaultDownload + "\n";
+         DefaultDownloadAddress() + "\n";
 }
 
 Settings ParseSettings(const std::string& text, std::vector<std::string>* problems) {
@@ -235,7 +248,7 @@ Settings ParseSettings(const std::string& text, std::vector<std::string>* proble
     // Quotes keep blanks at the ends of a value.
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     const Known* known = nullptr;
-    for (const Known& entry : kKnown) {
+    for (const Known& entry : KnownSettings) {
       if (section == entry.section && key == entry.key) known = &entry;
     }
     if (!known) {
@@ -245,7 +258,7 @@ Settings ParseSettings(const std::string& text, std::vector<std::string>* proble
     std::string reason;
     if (!Apply(section, key, value, &settings, &reason)) {
       problems->push_back(where + "[" + section + "] " + key + " = \"" + value + "\" cannot be used: " + reason +
-                          "; the default \"" + known->defaultText + "\" is used");
+                          "; the default \"" + known->defaultText() + "\" is used");
     }
   }
   return settings;

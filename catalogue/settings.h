@@ -14,11 +14,13 @@ struct HotkeySetting {
   bool on = true;            // false: no hotkey is registered
   int32_t modifierCode = 0;  // HotKeyRegister's modifier code (0 none, 1 Ctrl, 2 Shift ...)
   int32_t virtualKey = 40;   // the Down arrow
+  uint32_t modifierFlags = 0;  // the same modifiers as the platform's flags (Mod*)
 };
 
 struct Settings {
   std::string password;         // GBK; empty for a database without password
   HotkeySetting hotkey;
+  HotkeySetting pickKey;        // the key that summons the picker tavric-pick
   std::string contactAddress;   // GBK, opened by 按钮9 联系作者
   std::string groupAddress;     // GBK, opened by 按钮8 加群
   std::string downloadAddress;  // GBK, shown in 编辑框6 and copied with a click

@@ -8,12 +8,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "catalogue/addresses.h"
 #include "catalogue/catalogue_folder.h"
 #include "catalogue/catalogue_password.h"
 #include "database/database.h"
 #include "database/error_codes.h"
 #include "platform/file.h"
 #include "platform/gbk.h"
+#include "platform/profile.h"
 #include "platform/test_directory.h"
 #include "platform/ui/ui_hotkey.h"
 #include "platform/ui/ui_messages.h"
@@ -56,6 +58,8 @@ TEST(Settings, DefaultTextReadsAsTheDefaults) {
   EXPECT_TRUE(read.hotkey.on);
   EXPECT_EQ(read.hotkey.modifierCode, 0);
   EXPECT_EQ(read.hotkey.virtualKey, 40);
+  EXPECT_EQ(read.pickKey.virtualKey, 'P');
+  EXPECT_EQ(read.pickKey.modifierFlags, platform::ModControl | platform::ModAlt);
   EXPECT_EQ(read.contactAddress, defaults.contactAddress);
   EXPECT_EQ(read.groupAddress, defaults.groupAddress);
   EXPECT_EQ(read.downloadAddress, defaults.downloadAddress);
@@ -118,11 +122,12 @@ TEST(Settings, BadValuesAreReportedAndTheDefaultKept) {
       {"[hotkey]\nkey = Control+Dwon\n", "\"Dwon\" is no X key name"},
       {"[hotkey]\nkey = Control+\n", "no key is given; the default \"Down\" is used"},
       {U8(u8"[catalogue]\npassword = 笑😀\n"), "[catalogue] password"},
-      {"[addresses]\ndownload =\n", "the default \"/usr/share/doc/tavric/README.md\" is used"},
+      {"[addresses]\ndownload =\n", "the default \"" + DefaultDownloadAddress() + "\" is used"},
       {"[hotkey]\nmodifiers = Control\n", "[hotkey] modifiers is no setting of Tavric"},
       {"password = x\n", "[] password is no setting"},
       {"[catalogue\n", "is neither a section nor a setting"},
       {"\n\nhotkey Down\n", "line 3: \"hotkey Down\" is no setting"},
+      {"[pick]\nkey = Control+Alt+Pee\n", "the default \"Control+Alt+P\" is used"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> problems;
@@ -132,6 +137,31 @@ TEST(Settings, BadValuesAreReportedAndTheDefaultKept) {
     EXPECT_EQ(s.password, "Pel1Vo2Ka3Mirn4Tu") << c.text;
     EXPECT_EQ(s.hotkey.virtualKey, 40) << c.text;
     EXPECT_EQ(s.downloadAddress, DefaultSettings().downloadAddress) << c.text;
+    EXPECT_EQ(s.pickKey.virtualKey, 'P') << c.text;
+  }
+}
+
+TEST(Settings, PickerKeyIsReadLikeTheHotkey) {
+  struct Case {
+    const char* text;
+    bool on;
+    uint32_t flags;
+    int32_t key;
+  };
+  const Case cases[] = {
+      {"", true, platform::ModControl | platform::ModAlt, 'P'},
+      {"[pick]\nkey = Super+space\n", true, platform::ModWin, 0x20},
+      {"[pick]\nkey = off\n", false, 0, 0},
+      // The picker's key is its own: the main window's hotkey does not change it.
+      {"[hotkey]\nkey = Shift+F3\n", true, platform::ModControl | platform::ModAlt, 'P'},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> problems;
+    const Settings s = ParseSettings(c.text, &problems);
+    EXPECT_TRUE(problems.empty()) << c.text;
+    EXPECT_EQ(s.pickKey.on, c.on) << c.text;
+    EXPECT_EQ(s.pickKey.modifierFlags, c.flags) << c.text;
+    EXPECT_EQ(s.pickKey.virtualKey, c.key) << c.text;
   }
 }
 
@@ -215,8 +245,14 @@ TEST(CatalogueFolder, EmptyCatalogueOpensWithItsPassword) {
   ASSERT_EQ(CreateEmptyCatalogue(folder, "pw"), database::Ok);
   EXPECT_TRUE(HoldsCatalogue(folder));
   EXPECT_TRUE(platform::IsDirectory(folder + "/data"));
-  // A second call keeps the catalogue that is there.
+  // It starts with three categories, so that its first picture can have one.
+  const std::string categories = folder + "/配置.ini";
+  EXPECT_EQ(platform::GetPrivateProfileSectionNames(4096, categories),
+            (std::vector<std::string>{"表情", "动物", "其他"}));  // the names are read without their blanks
+  // A second call keeps the catalogue that is there, and its categories as they are.
+  ASSERT_TRUE(platform::WritePrivateProfileString("       表情       ", nullptr, nullptr, categories));
   ASSERT_EQ(CreateEmptyCatalogue(folder, "other"), database::Ok);
+  EXPECT_EQ(platform::GetPrivateProfileSectionNames(4096, categories).size(), 2u);
 
   database::OpenOptions open;
   open.name = folder + "/data.kdb";

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "catalogue/handlers.h"
-#include "catalogue/unit_access.h"
+#include "catalogue/browsing.h"
+#include "catalogue/command_access.h"
 #include "platform/command_socket.h"
 #include "platform/ui/ui_hotkey.h"
 #include "runtime/runtime.h"

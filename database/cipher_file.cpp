@@ -42,6 +42,13 @@ bool CipherFile::ReadAt(uint64_t position, void* buffer, size_t length, size_t* 
   return true;
 }
 
+bool CipherFile::ReadPass(uint64_t position, void* buffer, size_t length, size_t* done,
+                          platform::FileFailure* failure) {
+  if (!file_->ReadAt(position, buffer, length, done, failure)) return false;
+  if (cipher_) cipher_->TransformPass(position, static_cast<uint8_t*>(buffer), *done);
+  return true;
+}
+
 bool CipherFile::WriteAt(uint64_t position, const void* buffer, size_t length, platform::FileFailure* failure) {
   if (!cipher_) return file_->WriteAt(position, buffer, length, failure);
   scratch_.resize(length);

@@ -34,6 +34,9 @@ class CipherFile {
 
   // Reads up to `length` bytes; *done gets the count (short at the end of the file).
   bool ReadAt(uint64_t position, void* buffer, size_t length, size_t* done, platform::FileFailure* failure);
+  // ReadAt for one long pass over the file (a scan): the page streams are
+  // derived a few pages at a time and not kept (PageCipher::TransformPass).
+  bool ReadPass(uint64_t position, void* buffer, size_t length, size_t* done, platform::FileFailure* failure);
   bool WriteAt(uint64_t position, const void* buffer, size_t length, platform::FileFailure* failure);
   bool Length(uint64_t* length, platform::FileFailure* failure) { return file_->Length(length, failure); }
   bool SetLength(uint64_t length, platform::FileFailure* failure) { return file_->SetLength(length, failure); }

@@ -38,7 +38,18 @@ namespace database::database_format {
 // Record (L bytes): int32 record ID at offset 0 (taken from the next record ID
 // when appended, never reused; negative marks a deleted record), then the
 // fields at their offsets; bytes not covered by a field are zero. An open
-// refuses a record length more than 64 KiB past the end of the last field.
+// refuses, before it repairs or writes anything, a record in which the ID and
+// the fields do not lie apart inside the L bytes (L below 4, a field before
+// offset 4, two fields sharing a byte, a field reaching past L) and a record
+// length more than 64 KiB past the end of the last field.
+//
+// So every reader of a record buffer of L bytes is safe by construction: the
+// ID is bytes 0-3, and a field's stored bytes (its width from the field
+// table; for a memo or byte-set field the 4-byte first block number) lie at
+// offset to offset + width - 1, inside the buffer, whoever reads them: the
+// checker, the field reads and writes, the index keys (their key fields are
+// checked against the field table's types and widths), the bulk reader and
+// the tools, which read through these.
 //
 // The record count is the commit point of an append: the blank record is
 // written first, the count and next record ID after it. A read-write open that
@@ -81,23 +92,26 @@ inline constexpr size_t RecordIdSize = 4;
 // process sharing the file must agree on them.
 //
 //   FILE        RANGE                         HELD
-//   database    0, length WholeFileLockLength while an open checks and repairs
+//   database    0, length CheckLockLength     while an open checks and repairs
 //                                             the file (not for an exclusive open)
 //   database    byte RecordCountOffset (16)   while the record count and next
 //                                             record ID are read or updated
 //   database    byte at the start of record i while a field of record i is read
 //                                             or written and while it is appended
-//   auxiliary   whole file                    while an open checks and repairs it
+//   auxiliary   0, length CheckLockLength     while an open checks and repairs it
 //   auxiliary   byte 0                        while blocks are taken from or given
 //                                             back to the free list or file end
 //   auxiliary   byte b * 512                  while block b is read or rewritten
-//   index       whole file                    while an open checks it
+//   index       0, length platform::WholeFileLockLength (0xFFFFFFFF)
+//                                             while an open checks it
 //
 // A database opened exclusively takes none of the database-file locks; its
 // auxiliary-file and index-file locks are taken all the same. Within one
 // operation the header byte is always locked before a record byte and
 // released after it.
-inline constexpr uint64_t WholeFileLockLength = 0x7FFFFFFF;
+// The "whole file" of a database or auxiliary file's check lock: 2^31 - 1
+// bytes from 0, shorter than the index file's whole-file lock.
+inline constexpr uint64_t CheckLockLength = 0x7FFFFFFF;
 inline constexpr int64_t HeaderLockPosition = RecordCountOffset;
 inline constexpr int64_t WholeFile = -1;  // the lock list's position for the whole file
 

@@ -42,6 +42,12 @@ struct Database {
   }
 };
 
+// Turns a field's stored bytes (`value` holds exactly its storage width) into
+// what ReadField gives: logic 0 or 1, a clamped date-time, the chain of a memo
+// or byte-set field (ErrReadField without an auxiliary file, or the chain's
+// code), a text or memo cut at its first NUL.
+int DecodeStoredField(Database& db, const FieldDefinition& definition, std::vector<uint8_t>* value);
+
 // Opens one database as the manager's open asks (steps after the path has
 // been resolved and checked against the open databases). `fullPath` is the
 // resolved path of the database file.

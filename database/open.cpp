@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "database/chain.h"
 #include "database/cipher_format.h"
@@ -50,7 +51,7 @@ class Opening {
   int CheckPassword();
   int PromptForPassword();
   int ReadFieldTable();
-  int CheckRecordLength();
+  int CheckRecordLayout();
   int RepairRecordCount();
   int CheckFieldDefinitions();
   int OpenIndexFiles();
@@ -99,7 +100,7 @@ int Opening::Run(std::unique_ptr<Database>* out) {
     if (db.version > CurrentVersion) return ErrVersionTooHigh;
     // The field table, the record count against the file length, every field definition.
     if (int code = ReadFieldTable(); code != Ok) return code;
-    if (int code = CheckRecordLength(); code != Ok) return code;
+    if (int code = CheckRecordLayout(); code != Ok) return code;
     if (int code = RepairRecordCount(); code != Ok) return code;
     if (int code = CheckFieldDefinitions(); code != Ok) return code;
     // The auxiliary file, with the password that opened the database file.
@@ -194,15 +195,32 @@ int Opening::ReadFieldTable() {
   return Ok;
 }
 
-// The record length against the end of the last field, before the count
-// repair would cut the file to a record length that is only damage.
-int Opening::CheckRecordLength() {
+// The record layout, before the count repair would cut the file by a record
+// length that is only damage: the record ID and every field lie inside the
+// record without overlapping, and the record reaches at most MaxRecordSlack
+// past its last field. A field whose type or text width is broken has no
+// extent here; the definition check refuses it.
+int Opening::CheckRecordLayout() {
   const Database& db = *db_;
-  int64_t fieldsEnd = RecordIdSize;
-  for (const FieldDefinition& field : db.fields) {
-    fieldsEnd = std::max(fieldsEnd, int64_t{field.offset} + std::max(field.StorageWidth(), 0));
+  if (db.recordLength < static_cast<int32_t>(RecordIdSize)) return ErrNotDatabaseFile;
+  std::vector<std::pair<int64_t, int64_t>> extents;  // [begin, end) of each field
+  try {
+    extents.reserve(db.fields.size());
+  } catch (const std::bad_alloc&) {
+    return ErrAllocation;
   }
-  return db.recordLength > fieldsEnd + MaxRecordSlack ? ErrNotDatabaseFile : Ok;
+  for (const FieldDefinition& field : db.fields) {
+    const int32_t width = field.StorageWidth();
+    if (width < 1) continue;
+    extents.emplace_back(field.offset, int64_t{field.offset} + width);
+  }
+  std::sort(extents.begin(), extents.end());
+  int64_t used = RecordIdSize;  // the end of what lies before the next field
+  for (const auto& [begin, end] : extents) {
+    if (begin < used || end > db.recordLength) return ErrNotDatabaseFile;
+    used = end;
+  }
+  return db.recordLength > used + MaxRecordSlack ? ErrNotDatabaseFile : Ok;
 }
 
 // The number of whole records in the file against the header's count: a
@@ -228,15 +246,13 @@ int Opening::RepairRecordCount() {
   return Ok;
 }
 
-// Every field definition. A field must also lie inside the record, so that
-// no field access reaches into the next record.
+// Every field definition (where each lies was checked with the layout).
 int Opening::CheckFieldDefinitions() {
   const Database& db = *db_;
   for (const FieldDefinition& field : db.fields) {
     if (field.name.size() > FieldNameMaxLength) return ErrNotDatabaseFile;
     if (field.offset < 0 || field.type < FieldByte || field.type > FieldMemo) return ErrNotDatabaseFile;
     if (field.type == FieldText && field.textWidth < 1) return ErrNotDatabaseFile;
-    if (static_cast<int64_t>(field.offset) + field.StorageWidth() > db.recordLength) return ErrNotDatabaseFile;
   }
   return Ok;
 }

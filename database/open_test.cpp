@@ -174,6 +174,52 @@ TEST_F(OpenTest, RecordLengthFarBeyondTheFieldsIsRefusedUntouched) {
   }
 }
 
+// The record ID and the fields must lie apart inside the record. A refused
+// file is refused before the count repair: it stays byte for byte as it was.
+TEST_F(OpenTest, FieldsOverlappingTheIdEachOtherOrTheRecordEndAreRefusedUntouched) {
+  struct Case {
+    const char* what;
+    std::vector<RawField> fields;
+    int32_t recordLength;
+    int expected;
+  } cases[] = {
+      {"one field right after the ID", {{"A", FieldInt, 4}}, 8, Ok},
+      {"packed fields", {{"A", FieldBool, 4}, {"B", FieldInt, 5}}, 9, Ok},
+      {"fields out of table order", {{"A", FieldInt, 5}, {"B", FieldBool, 4}}, 9, Ok},
+      {"gaps between and after the fields", {{"A", FieldBool, 6}, {"B", FieldDouble, 12}}, 24, Ok},
+      {"field ending at the record's end", {{"A", FieldText, 4, 3}, {"B", FieldFloat, 7}}, 11, Ok},
+      {"record shorter than its ID", {{"A", FieldBool, 0}}, 2, ErrNotDatabaseFile},
+      {"record of the ID alone", {{"A", FieldBool, 4}}, 4, ErrNotDatabaseFile},
+      {"field on the ID's first byte", {{"A", FieldBool, 0}}, 5, ErrNotDatabaseFile},
+      {"field on the ID's last byte", {{"A", FieldInt, 3}}, 8, ErrNotDatabaseFile},
+      {"two fields sharing a byte", {{"A", FieldInt, 4}, {"B", FieldBool, 7}}, 9, ErrNotDatabaseFile},
+      {"two fields at one offset", {{"A", FieldBool, 4}, {"B", FieldBool, 4}}, 6, ErrNotDatabaseFile},
+      {"text one byte past the end", {{"A", FieldText, 4, 8}}, 11, ErrNotDatabaseFile},
+      {"block number past the end", {{"A", FieldMemo, 6}}, 9, ErrNotDatabaseFile},
+      {"text width reaching past 2^31", {{"A", FieldText, 4, 0x7FFFFFFF}}, 100, ErrNotDatabaseFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawDatabase raw;
+    raw.fields = c.fields;
+    raw.recordLength = c.recordLength;
+    raw.recordCount = 3;  // the file holds none: a read-write open repairs the count to 0
+    std::vector<uint8_t> bytes = raw.Bytes();
+    bytes.resize(bytes.size() + 1, 0x22);  // a partial record that the repair would cut
+    WriteFileBytes(Path("布局.kdb"), bytes);
+    if (c.expected != Ok) {
+      EXPECT_EQ(OpenFile("布局.kdb", true), c.expected);
+    }
+    EXPECT_EQ(OpenFile("布局.kdb"), c.expected);
+    CloseAll();
+    if (c.expected != Ok) {
+      EXPECT_EQ(ReadFileBytes(Path("布局.kdb")), bytes);
+    } else {
+      EXPECT_EQ(ReadFileBytes(Path("布局.kdb")).size(), bytes.size() - 1);
+    }
+  }
+}
+
 TEST_F(OpenTest, TrailingPartialRecordIsCutOnlyByReadWriteOpen) {
   std::vector<uint8_t> bytes = SmallDatabase().Bytes();
   const size_t whole = bytes.size();

@@ -32,12 +32,20 @@ class PageCipher {
   // key stream; the first bytes of the file (cipher_format::PlainPrefix) are
   // left as they are.
   void Transform(uint64_t position, uint8_t* bytes, size_t length);
+  // The same transform for one long pass over a file (a scan of every
+  // record): the key streams are derived for this call alone, a few pages
+  // at a time, and not kept, so a pass neither fills nor empties the cache
+  // of the small accesses.
+  void TransformPass(uint64_t position, uint8_t* bytes, size_t length);
 
   static constexpr size_t CachedPages = 256;
 
  private:
   uint32_t BaseWord(uint32_t page);
   const uint8_t* PageStream(uint32_t page);
+  void DeriveStream(uint32_t page, uint8_t* stream);
+  void DeriveStreams(uint32_t firstPage, size_t count, uint8_t* streams);
+  static constexpr size_t PassPages = 4;  // pages whose streams a pass derives together
 
   std::string key_;  // the password, at most the 256 bytes RC4 uses
   std::string checkString_;
@@ -51,6 +59,7 @@ class PageCipher {
   uint64_t useCounter_ = 0;
   uint32_t lastPage_ = 0;
   const uint8_t* lastStream_ = nullptr;
+  std::unique_ptr<uint8_t[]> passStreams_;  // the page streams of TransformPass
 };
 
 }  // namespace database

@@ -44,6 +44,28 @@ TEST(PageCipherTest, MatchesReferenceStreams) {
     PageCipher cipher(v.password);
     const std::vector<uint8_t> expected = FromHex(v.stream);
     EXPECT_EQ(StreamAt(cipher, v.position, expected.size()), expected);
+    std::vector<uint8_t> pass(expected.size(), 0);
+    PageCipher(v.password).TransformPass(v.position, pass.data(), pass.size());
+    EXPECT_EQ(pass, expected);
+  }
+}
+
+// A pass derives several pages' streams together: ranges that start and end
+// anywhere, over fewer or more pages than it derives at once, give the bytes
+// of the page-by-page transform.
+TEST(PageCipherTest, PassGivesThePageByPageBytes) {
+  PageCipher cipher("口令");
+  const std::vector<uint8_t> whole = StreamAt(cipher, 0, 23 * 4096 + 100);
+  const struct {
+    uint64_t position;
+    size_t length;
+  } ranges[] = {{0, whole.size()}, {1, 5}, {4095, 2}, {3 * 4096 - 1, 4 * 4096 + 2}, {5000, 17 * 4096 + 11}, {8192, 4096}};
+  for (const auto& range : ranges) {
+    SCOPED_TRACE(std::to_string(range.position) + " + " + std::to_string(range.length));
+    std::vector<uint8_t> pass(range.length, 0);
+    PageCipher("口令").TransformPass(range.position, pass.data(), pass.size());
+    EXPECT_EQ(pass, std::vector<uint8_t>(whole.begin() + static_cast<ptrdiff_t>(range.position),
+                                         whole.begin() + static_cast<ptrdiff_t>(range.position + range.length)));
   }
 }
 

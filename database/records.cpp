@@ -201,6 +201,37 @@ int GoTo(Database& db, int32_t position) {
 
 int32_t CurrentRecord(const Database& db) { return db.currentRecord; }
 
+int DecodeStoredField(Database& db, const FieldDefinition& definition, std::vector<uint8_t>* value) {
+  switch (definition.type) {
+    case FieldBool:
+      (*value)[0] = (*value)[0] != 0 ? 1 : 0;
+      break;
+    case FieldDateTime: {
+      double date;
+      std::memcpy(&date, value->data(), 8);
+      date = date < EarliestDate ? EarliestDate : date > LatestDate ? LatestDate : date;
+      std::memcpy(value->data(), &date, 8);
+      break;
+    }
+    case FieldBytes:
+    case FieldMemo: {
+      if (!db.auxiliary) {
+        value->clear();
+        return ErrReadField;
+      }
+      const int32_t first = platform::ReadI32(value->data());
+      if (int code = ReadChain(*db.auxiliary, first, value); code != Ok) return code;
+      break;
+    }
+    default:
+      break;
+  }
+  if (definition.type == FieldText || definition.type == FieldMemo) {
+    value->erase(std::find(value->begin(), value->end(), uint8_t{0}), value->end());
+  }
+  return Ok;
+}
+
 int ReadField(Database& db, int field, std::vector<uint8_t>* value) {
   value->clear();
   if (int code = CheckFieldAccess(db, field); code != Ok) return code;
@@ -235,33 +266,7 @@ int ReadField(Database& db, int field, std::vector<uint8_t>* value) {
     value->clear();
     return done == 0 ? ErrSeek : ErrReadField;
   }
-  switch (definition.type) {
-    case FieldBool:
-      (*value)[0] = (*value)[0] != 0 ? 1 : 0;
-      break;
-    case FieldDateTime: {
-      double date;
-      std::memcpy(&date, value->data(), 8);
-      date = date < EarliestDate ? EarliestDate : date > LatestDate ? LatestDate : date;
-      std::memcpy(value->data(), &date, 8);
-      break;
-    }
-    case FieldBytes:
-    case FieldMemo: {
-      if (!db.auxiliary) {
-        value->clear();
-        return ErrReadField;
-      }
-      const int32_t first = platform::ReadI32(value->data());
-      if (int code = ReadChain(*db.auxiliary, first, value); code != Ok) return code;
-      break;
-    }
-    default:
-      break;
-  }
-  if (definition.type == FieldText || definition.type == FieldMemo) {
-    value->erase(std::find(value->begin(), value->end(), uint8_t{0}), value->end());
-  }
+  if (int code = DecodeStoredField(db, definition, value); code != Ok) return code;
   return record.Release();
 }
 

@@ -13,15 +13,17 @@ trap 'rm -rf "$work"' EXIT
 deb=$(ls -t "$build"/package/tavric_*.deb | head -1)
 echo "package: $(basename "$deb")"
 fail=0
+bash "$(dirname "$0")/lint_package.sh" "$deb" || fail=1
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libpng16-16 libx11-6 qt6-qpa-plugins; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libqt6network6 libjpeg62-turbo libpng16-16 libx11-6 qt6-qpa-plugins; do
   [[ $depends == *"$needed"* ]] || { echo "Depends lacks $needed: $depends"; fail=1; }
 done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-for file in usr/bin/tavric usr/bin/kdb usr/bin/picinfo usr/share/applications/tavric.desktop \
-            usr/share/icons/hicolor/scalable/apps/tavric.svg usr/share/man/man1/tavric.1; do
+for file in usr/bin/tavric usr/bin/tavric-pick usr/bin/kdb usr/bin/picinfo usr/share/applications/tavric.desktop \
+            usr/share/applications/tavric-pick.desktop usr/share/icons/hicolor/scalable/apps/tavric.svg \
+            usr/share/man/man1/tavric.1.gz usr/share/man/man1/tavric-pick.1.gz; do
   [ -s "$root/$file" ] || { echo "missing in the package: $file"; fail=1; }
 done
 

@@ -2,7 +2,12 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pictures/pixel_block.h"
 #include "pictures/pictures.h"
@@ -97,27 +102,59 @@ void DrawPicture(platform::Bitmap& target, const PreparedPicture& picture, int x
 
 namespace {
 
+// The fixed-point reciprocals of the pixel counts of one target row's areas:
+// an average is (total * reciprocal + half) >> 32, which is the rounded
+// quotient or, for a total that sits almost exactly half-way, one off it.
+// (The 16-bit path is one off more often, never more than one.)
+void Reciprocals(const std::vector<int>& counts, int rows, std::vector<uint64_t>* out) {
+  out->resize(counts.size());
+  for (size_t i = 0; i < counts.size(); ++i) {
+    const uint64_t n = uint64_t(counts[i]) * uint64_t(rows);
+    (*out)[i] = ((uint64_t{1} << 32) + n / 2) / n;
+  }
+}
+
+inline uint8_t Average(uint64_t total, uint64_t reciprocal) {
+  return static_cast<uint8_t>((total * reciprocal + (uint64_t{1} << 31)) >> 32);
+}
+
 // DrawShrunk's work, with sums of type Sum for the picture rows of one target row.
 template <typename Sum>
 void AverageInto(platform::Bitmap& target, const DecodedPicture& picture, int x, int y, int width, int height) {
   const int pw = picture.width, ph = picture.height;
   // Target column i averages picture columns [columns[i], columns[i + 1]), and
   // target row j picture rows [j * ph / height, (j + 1) * ph / height).
-  std::vector<int> columns(static_cast<size_t>(width) + 1);
-  for (int i = 0; i <= width; ++i) columns[i] = static_cast<int>(int64_t{i} * pw / width);
-  // Averages are taken by multiplying with reciprocals: a division per pixel
-  // would cost more than the sums.
-  std::vector<double> columnShare(static_cast<size_t>(width));
-  for (int i = 0; i < width; ++i) columnShare[i] = 1.0 / (columns[i + 1] - columns[i]);
+  std::vector<int> firsts(static_cast<size_t>(width)), counts(static_cast<size_t>(width));
+  for (int i = 0; i < width; ++i) {
+    firsts[i] = static_cast<int>(int64_t{i} * pw / width);
+    counts[i] = static_cast<int>(int64_t{i + 1} * pw / width) - firsts[i];
+  }
+  // A row's areas are all as tall as each other, and rows take at most two
+  // heights: the reciprocals are made once per height.
+  int cachedRows[2] = {0, 0};
+  std::vector<uint64_t> reciprocals[2];
   const size_t stride = size_t(pw) * 3;
   // The picture rows of one target row are first added up byte by byte (a
   // straight loop the compiler vectorises), then each target pixel sums its
   // few columns of that.
-  std::vector<Sum> rowSums(stride);
+  // Padded for the 16-byte loads of the narrow path below.
+  std::vector<Sum> rowSums(stride + 16);
+  const int widest = *std::max_element(counts.begin(), counts.end());
   const int from = std::max(0, -x), to = std::min(width, target.Width() - x);
-  for (int row = std::max(0, -y); row < std::min(height, target.Height() - y); ++row) {
+  // From the bottom row up: a decoder has just written the picture top row
+  // first, so its bottom rows are the ones still in the cache.
+  const int firstRow = std::max(0, -y), endRow = std::min(height, target.Height() - y);
+  for (int row = endRow - 1; row >= firstRow; --row) {
     const int first = static_cast<int>(int64_t{row} * ph / height);
     const int last = static_cast<int>(int64_t{row + 1} * ph / height);
+    const int rows = last - first;
+    int slot = cachedRows[0] == rows ? 0 : cachedRows[1] == rows ? 1 : -1;
+    if (slot < 0) {
+      slot = cachedRows[0] == 0 ? 0 : 1;
+      cachedRows[slot] = rows;
+      Reciprocals(counts, rows, &reciprocals[slot]);
+    }
+    const uint64_t* reciprocal = reciprocals[slot].data();
     Sum* sum = rowSums.data();
     for (int sy = first; sy < last; ++sy) {
       // Rows are stored from the bottom up.
@@ -128,15 +165,49 @@ void AverageInto(platform::Bitmap& target, const DecodedPicture& picture, int x,
         for (size_t k = 0; k < stride; ++k) sum[k] = static_cast<Sum>(sum[k] + src[k]);
       }
     }
-    platform::Pixel* dst = target.Row(y + row);
-    const double rowShare = 1.0 / (last - first);
+    platform::Pixel* dst = target.Row(y + row) + x;
+#if defined(__SSE2__)
+    // The common shrink, each area two or three pictures pixels wide and at
+    // least two high: a pixel's three sums at once in 16-bit lanes, the
+    // average by a 16-bit reciprocal (half the count added first).
+    if constexpr (std::is_same_v<Sum, uint16_t>) {
+      if (rows >= 2 && rows * 3 <= 256 && widest <= 3) {
+        __m128i scale[4], half[4];
+        for (int n = 1; n <= 3; ++n) {
+          const int area = rows * n;
+          scale[n] = _mm_set1_epi16(static_cast<int16_t>((65536 + area / 2) / area));
+          half[n] = _mm_set1_epi16(static_cast<int16_t>(area / 2));
+        }
+        for (int i = from; i < to; ++i) {
+          const Sum* p = sum + size_t(firsts[i]) * 3;
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+          const int n = counts[i];
+          __m128i t = v;
+          if (n >= 2) t = _mm_add_epi16(t, _mm_srli_si128(v, 6));
+          if (n == 3) t = _mm_add_epi16(t, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 6)));
+          const __m128i average = _mm_mulhi_epu16(_mm_add_epi16(t, half[n]), scale[n]);
+          const auto bgr = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(average, average)));
+          dst[i] = 0xFF000000u | (bgr & 0xFFFFFFu);
+        }
+        continue;
+      }
+    }
+#endif
     for (int i = from; i < to; ++i) {
-      uint64_t b = 0, g = 0, r = 0;
-      for (const Sum *p = sum + size_t(columns[i]) * 3, *end = sum + size_t(columns[i + 1]) * 3; p < end; p += 3)
-        b += p[0], g += p[1], r += p[2];
-      const double share = rowShare * columnShare[i];
-      auto average = [share](uint64_t total) { return static_cast<uint8_t>(double(total) * share + 0.5); };
-      dst[x + i] = platform::MakePixel(average(r), average(g), average(b));
+      const Sum* p = sum + size_t(firsts[i]) * 3;
+      uint64_t b = p[0], g = p[1], r = p[2];
+      switch (counts[i]) {
+        case 1: break;
+        case 2: b += p[3], g += p[4], r += p[5]; break;
+        case 3: b += p[3] + p[6], g += p[4] + p[7], r += p[5] + p[8]; break;
+        default:
+          for (int k = 1; k < counts[i]; ++k) {
+            p += 3;
+            b += p[0], g += p[1], r += p[2];
+          }
+      }
+      const uint64_t m = reciprocal[i];
+      dst[i] = platform::MakePixel(Average(r, m), Average(g, m), Average(b, m));
     }
   }
 }

@@ -1,6 +1,9 @@
 // Preparing decoded pictures for drawing, drawing them, and the picture box placement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "pictures/picture_test_support.h"
 #include "pictures/pictures.h"
 
@@ -194,6 +197,46 @@ TEST(DrawShrunk, AveragesTheAreaOfEachTargetPixelFromTheUprightPicture) {
   EXPECT_FALSE(DrawShrunk(*target, *decoded, 0, 0, 2, 4));
   const Bytes png = testing::EncodePng(2, 2, std::vector<uint8_t>(16, 255));
   EXPECT_FALSE(DrawShrunk(*target, *DecodePicture(png.data(), png.size()), 0, 0, 1, 1));
+}
+
+// The averages are taken in fixed point: each channel is the rounded mean of
+// its area or, for a mean that sits almost exactly half-way, one off it. A
+// noisy picture is shrunk at several ratios (the last ones past the 257 rows
+// that narrow sums hold) and every pixel compared with the mean in doubles.
+TEST(DrawShrunk, EveryChannelIsWithinOneOfTheAreasMean) {
+  struct Case {
+    int pw, ph, width, height;
+  } cases[] = {{800, 600, 336, 252}, {7, 5, 3, 2}, {1000, 3, 7, 1}, {64, 64, 64, 64}, {20, 600, 3, 2}, {5, 900, 5, 1}};
+  uint32_t seed = 12345;
+  for (const Case& c : cases) {
+    DecodedPicture picture;
+    picture.kind = Jpeg;
+    picture.width = c.pw;
+    picture.height = c.ph;
+    picture.pixels.resize(size_t(c.pw) * c.ph * 3);
+    for (auto& byte : picture.pixels) {
+      seed = seed * 1103515245u + 12345u;
+      byte = uint8_t(seed >> 23);
+    }
+    auto target = platform::Bitmap::Create(c.width, c.height, White);
+    ASSERT_TRUE(DrawShrunk(*target, picture, 0, 0, c.width, c.height));
+    int worst = 0;
+    for (int j = 0; j < c.height; ++j) {
+      for (int i = 0; i < c.width; ++i) {
+        const int x0 = int(int64_t{i} * c.pw / c.width), x1 = int(int64_t{i + 1} * c.pw / c.width);
+        const int y0 = int(int64_t{j} * c.ph / c.height), y1 = int(int64_t{j + 1} * c.ph / c.height);
+        double sum[3] = {0, 0, 0};
+        for (int y = y0; y < y1; ++y)
+          for (int x = x0; x < x1; ++x)
+            for (int k = 0; k < 3; ++k) sum[k] += picture.pixels[(size_t(c.ph - 1 - y) * c.pw + x) * 3 + k];
+        const double n = double(x1 - x0) * (y1 - y0);
+        const Rgb got = At(*target, i, j);
+        const int channels[3] = {got.blue, got.green, got.red};
+        for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(channels[k] - int(sum[k] / n + 0.5)));
+      }
+    }
+    EXPECT_LE(worst, 1) << c.pw << "x" << c.ph << " into " << c.width << "x" << c.height;
+  }
 }
 
 TEST(PictureToBitmap, DrawsOverWhite) {

@@ -19,13 +19,20 @@ namespace {
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
+  char firstWarning[JMSG_LENGTH_MAX] = {};
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr info) {
   std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
 }
 
-void IgnoreMessage(j_common_ptr, int) {}
+// Trace messages are dropped; the first warning (damaged or missing data that
+// libjpeg reads past, filling in grey) is kept for the caller.
+void KeepFirstWarning(j_common_ptr info, int level) {
+  if (level != -1) return;
+  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+  if (errors->base.num_warnings++ == 0) errors->base.format_message(info, errors->firstWarning);
+}
 
 // Decodes into `picture`; false on any libjpeg error or an unsupported picture.
 bool Decode(jpeg_decompress_struct* info, ErrorManager* errors, const uint8_t* bytes, size_t length,
@@ -54,6 +61,7 @@ bool Decode(jpeg_decompress_struct* info, ErrorManager* errors, const uint8_t* b
     if (jpeg_read_scanlines(info, &row, 1) != 1) return false;
   }
   jpeg_finish_decompress(info);
+  if (errors->base.num_warnings > 0) picture->damage = errors->firstWarning;
   return true;
 }
 
@@ -65,7 +73,7 @@ std::unique_ptr<DecodedPicture> DecodeJpeg(const uint8_t* bytes, size_t length) 
   ErrorManager errors;
   info.err = jpeg_std_error(&errors.base);
   errors.base.error_exit = ErrorExit;
-  errors.base.emit_message = IgnoreMessage;
+  errors.base.emit_message = KeepFirstWarning;
   if (setjmp(errors.jump)) return nullptr;  // creation itself failed; nothing to release yet
   jpeg_create_decompress(&info);
   const bool ok = Decode(&info, &errors, bytes, length, picture.get());

@@ -76,6 +76,23 @@ TEST(DecodeJpeg, ErrorsAbandonTheDecode) {
   EXPECT_EQ(Decode(testing::EncodeJpeg(24, 16, 4, cmyk)), nullptr);
 }
 
+TEST(DecodeJpeg, APictureThatEndsEarlyIsShownAndMarkedDamaged) {
+  // The top rows are flat; the rest is noise, so the scan data is the bulk of the file.
+  std::vector<uint8_t> samples(64 * 64 * 3, 200);
+  for (size_t i = 16 * 64 * 3; i < samples.size(); ++i) samples[i] = static_cast<uint8_t>(i * 7919 % 251);
+  const Bytes good = testing::EncodeJpeg(64, 64, 3, samples, 95);
+  auto whole = Decode(good);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->damage, "");
+  auto cut = Decode(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 2 / 3)));
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->width, 64);
+  EXPECT_NE(cut->damage.find("Premature end of JPEG file"), std::string::npos) << cut->damage;
+  // The top row, read before the end, keeps its colour (rows are stored from the bottom up).
+  const uint8_t* top = cut->pixels.data() + size_t(63) * 64 * 3;
+  EXPECT_NEAR(top[0], 200, 2);
+}
+
 TEST(DecodePng, BlueGreenRedAlphaRowsFromTheTop) {
   const std::vector<uint8_t> bgra = {1, 2, 3, 255, 4, 5, 6, 0, 7, 8, 9, 128,  //
                                      10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};

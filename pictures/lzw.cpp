@@ -61,60 +61,72 @@ uint64_t MaxLzwOutput(unsigned minCodeSize, size_t length) {
   return std::min(codes * (codes + 1) / 2, codes * TableSize);
 }
 
+namespace {
+
+// Copies n bytes from src to dst, where src + n <= dst. With room for 16 bytes
+// at dst, a short string goes as one 16-byte move: its source is read whole
+// before anything is written, and the bytes written past n are written over
+// by the strings that follow (the caller gives up the whole output on a fault).
+inline void CopyString(uint8_t* dst, const uint8_t* src, size_t n, size_t room) {
+  if (n <= 16 && room >= 16) {
+    uint8_t block[16];
+    std::memcpy(block, src, 16);
+    std::memcpy(dst, block, 16);
+  } else {
+    std::memcpy(dst, src, std::min(n, room));
+  }
+}
+
+}  // namespace
+
 bool DecodeLzw(unsigned minCodeSize, const uint8_t* data, size_t length, uint8_t* out, size_t count) {
   if (minCodeSize < 1 || minCodeSize > 8) return false;
   const unsigned clearCode = 1u << minCodeSize, endCode = clearCode + 1;
-  uint32_t position[TableSize];
-  uint16_t size[TableSize];
+  // An entry: where its string was written, and its length.
+  struct Entry {
+    uint32_t position;
+    uint32_t size;
+  };
+  Entry table[TableSize];
 
   BitReader reader(data, length);
-  unsigned width = minCodeSize + 1, next = clearCode + 2;
-  bool havePrevious = false;
+  unsigned width = minCodeSize + 1, next = clearCode + 2, widen = 1u << width;
+  // The previous code's string; a size of 0 stands for none (after a clear code).
   size_t previousPosition = 0, previousSize = 0;
   size_t done = 0;
   while (done < count) {
     unsigned code;
     if (!reader.Read(width, &code)) return false;
-    if (code == clearCode) {
-      width = minCodeSize + 1;
-      next = clearCode + 2;
-      havePrevious = false;
-      continue;
-    }
-    if (code == endCode) return false;
     const size_t room = count - done;
     size_t codeSize;
     if (code < clearCode) {
       codeSize = 1;
       out[done] = static_cast<uint8_t>(code);
-    } else if (!havePrevious) {
-      return false;  // only a root code may follow a clear code
-    } else if (code < next) {
-      codeSize = size[code];
-      const uint8_t* src = out + position[code];
-      uint8_t* dst = out + done;
-      const size_t n = std::min(codeSize, room);
-      if (n <= 8) {
-        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
-      } else {
-        std::memcpy(dst, src, n);  // the source ends at or before dst
-      }
-    } else if (code == next) {
+    } else if (code > endCode && code < next) {
+      codeSize = table[code].size;
+      CopyString(out + done, out + table[code].position, codeSize, room);
+    } else if (code == clearCode) {
+      width = minCodeSize + 1;
+      widen = 1u << width;
+      next = clearCode + 2;
+      previousSize = 0;
+      continue;
+    } else if (code == next && previousSize != 0) {
       // The code being defined: the previous string and its own first byte.
       codeSize = previousSize + 1;
-      const size_t n = std::min(previousSize, room);
-      std::memcpy(out + done, out + previousPosition, n);
+      CopyString(out + done, out + previousPosition, previousSize, room);
       if (room > previousSize) out[done + previousSize] = out[previousPosition];
     } else {
-      return false;  // beyond the table
+      return false;  // the end code, a code beyond the table, or a string code right after a clear code
     }
-    if (havePrevious && next < TableSize) {
-      position[next] = static_cast<uint32_t>(previousPosition);
-      size[next] = static_cast<uint16_t>(previousSize + 1);
+    if (previousSize != 0 && next < TableSize) {
+      table[next] = Entry{static_cast<uint32_t>(previousPosition), static_cast<uint32_t>(previousSize + 1)};
       ++next;
-      if (next >= (1u << width) && width < MaxCodeBits) ++width;
+      if (next >= widen && width < MaxCodeBits) {
+        ++width;
+        widen <<= 1;
+      }
     }
-    havePrevious = true;
     previousPosition = done;
     previousSize = codeSize;
     done += std::min(codeSize, room);

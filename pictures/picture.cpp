@@ -8,6 +8,20 @@
 
 namespace pictures {
 
+const char* MimeTypeOf(int format) {
+  switch (format) {
+    case Jpeg: return "image/jpeg";
+    case Bmp: return "image/bmp";
+    case Ico:
+    case Cur: return "image/x-icon";
+    case Gif: return "image/gif";
+    case Pcx8:
+    case Pcx1: return "image/x-pcx";
+    case Png: return "image/png";
+    default: return "";
+  }
+}
+
 int DetectPictureFormat(const uint8_t* bytes, size_t length) {
   if (!bytes || length < 8) return NotAPicture;
   const uint8_t* b = bytes;

@@ -75,11 +75,17 @@ struct DecodedPicture {
   int32_t height = 0;
   std::unique_ptr<platform::Icon> icon;
   PixelBlock pixels;  // grown with resize() it is not cleared
+  // Empty for a sound picture; otherwise the decoder's warning about damage it
+  // read past (a JPEG that ends early): the pixels hold what could be decoded.
+  std::string damage;
   size_t PixelSize() const { return pixels.size(); }
 };
 
 // The format of a block of picture bytes, from its first 8 bytes (0 for fewer).
 int DetectPictureFormat(const uint8_t* bytes, size_t length);
+// The MIME type under which the desktop passes pictures of the format
+// ("image/gif"); an empty text for NotAPicture.
+const char* MimeTypeOf(int format);
 // Detects the format and decodes; null for no picture or any fault in the data.
 std::unique_ptr<DecodedPicture> DecodePicture(const uint8_t* bytes, size_t length);
 // Reads the file (GBK path; opened for reading, denying writers) and decodes it.

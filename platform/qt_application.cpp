@@ -2,7 +2,13 @@
 #include "platform/qt_application.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +39,32 @@ bool X11BackendOnly() {
   const char* backend = std::getenv("QT_QPA_PLATFORM");
   if (backend && *backend) return std::strcmp(backend, "xcb") == 0 || std::strncmp(backend, "xcb:", 4) == 0;
   return EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY");
+}
+
+// Qt's own buttons and dialogs (OK, Yes, the file chooser) speak Chinese like
+// the windows around them, whatever the desktop's language: Qt's Chinese
+// translation (qt6-translations-l10n), when it is installed.
+void LoadChineseTranslation(QApplication* application) {
+  static QTranslator translator;
+  if (translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    application->installTranslator(&translator);
+  }
+}
+
+// The program's icon for its windows and taskbar entry: the icon theme's
+// "tavric" (installed with the desktop entry), else the PNGs beside the
+// program in the same layout (bin/../share/icons/hicolor), as a build folder has them.
+void SetProgramIcon() {
+  QIcon icon = QIcon::fromTheme(QStringLiteral("tavric"));
+  if (icon.isNull()) {
+    const QDir icons(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/icons/hicolor"));
+    for (const char* size : {"16x16", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
+      const QString file = icons.filePath(QString::fromLatin1(size) + QStringLiteral("/apps/tavric.png"));
+      if (QFileInfo::exists(file)) icon.addFile(file);
+    }
+  }
+  if (!icon.isNull()) QApplication::setWindowIcon(icon);
 }
 
 }  // namespace
@@ -68,6 +100,10 @@ bool EnsureApplication() {
   // Lives until the process ends; the runtime leaves through _exit.
   static QApplication* application = new QApplication(argc, argv);
   if (probe) XCloseDisplay(probe);
+  // The desktop matches the windows to the installed tavric.desktop by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("tavric"));
+  LoadChineseTranslation(application);
+  SetProgramIcon();
   return application != nullptr;
 }
 

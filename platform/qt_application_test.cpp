@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QIcon>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace platform {
@@ -30,6 +35,27 @@ TEST(QtApplication, UnreachableX11DisplayIsReportedNotAborted) {
         ::testing::ExitedWithCode(0), "cannot connect to the X display :5791")
         << (backend ? backend : "(no backend chosen)");
   }
+}
+
+// Qt's own buttons speak Chinese like the windows around them, whatever the
+// desktop's language; the windows carry the program's icon, found beside the
+// program in a build folder as in an install.
+TEST(QtApplication, ChineseButtonsAndTheProgramIcon) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("LANG", "C", 1);
+        setenv("LC_ALL", "C", 1);
+        if (!EnsureApplication()) std::exit(2);
+        if (QCoreApplication::translate("QPlatformTheme", "OK") != QString::fromUtf8(u8"确定")) std::exit(3);
+        if (QCoreApplication::translate("QPlatformTheme", "Cancel") != QString::fromUtf8(u8"取消")) std::exit(4);
+        const std::filesystem::path icons =
+            QCoreApplication::applicationDirPath().toStdString() + "/../share/icons/hicolor/48x48/apps/tavric.png";
+        if (std::filesystem::exists(icons) && QApplication::windowIcon().availableSizes().isEmpty()) std::exit(5);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

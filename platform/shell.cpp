@@ -7,8 +7,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/qt_application.h"
 #include "platform/file.h"
@@ -40,6 +43,21 @@ QUrl AddressUrl(const std::string& address) {
 }  // namespace
 
 void SetOpenAddressHook(OpenAddressHook newHook) { hook = newHook; }
+
+bool DesktopOpenerAvailable() {
+  if (hook) return true;
+  if (const char* report = std::getenv("TAVRIC_OPEN_ADDRESS_REPORT"); report && *report) return true;
+  const char* path = std::getenv("PATH");
+  const std::string folders = path ? path : "";
+  for (size_t start = 0; start <= folders.size();) {
+    size_t colon = folders.find(':', start);
+    if (colon == std::string::npos) colon = folders.size();
+    const std::string folder = colon > start ? folders.substr(start, colon - start) : ".";
+    if (access((folder + "/xdg-open").c_str(), X_OK) == 0) return true;
+    start = colon + 1;
+  }
+  return false;
+}
 
 bool OpenAddress(const std::string& address) {
   QUrl url = AddressUrl(address);

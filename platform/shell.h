@@ -20,6 +20,11 @@ namespace platform {
 //  3. the desktop's opener.
 bool OpenAddress(const std::string& address);
 
+// Whether an address can be opened at all: a hook or the report variable
+// answers (above), or the desktop's opener (xdg-open) is on the PATH. Without
+// it OpenAddress can only fail, and the caller may say so.
+bool DesktopOpenerAvailable();
+
 // The in-process hook receives the URL that would be opened (UTF-8, as Qt
 // shows it) and answers for the opener. Null removes it.
 using OpenAddressHook = bool (*)(const std::string& url);

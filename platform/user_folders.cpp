@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/file.h"
 #include "platform/gbk.h"
@@ -31,6 +32,29 @@ std::string BaseDirectory(const char* variable, const char* fallback) {
 
 std::string UserConfigHome() { return BaseDirectory("XDG_CONFIG_HOME", ".config"); }
 std::string UserDataHome() { return BaseDirectory("XDG_DATA_HOME", ".local/share"); }
+
+std::string UserPicturesFolderNative() {
+  const char* homeVariable = std::getenv("HOME");
+  const std::string home = homeVariable && homeVariable[0] == '/' ? homeVariable : "";
+  const std::string config = NativePath(UserConfigHome());
+  std::ifstream dirs(config + "/user-dirs.dirs");
+  std::string line;
+  while (!config.empty() && std::getline(dirs, line)) {
+    // XDG_PICTURES_DIR="$HOME/Pictures" or an absolute path in quotes.
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+    std::string folder = line.substr(key.size(), line.size() - key.size() - 1);
+    if (folder.rfind("$HOME", 0) == 0) {
+      if (home.empty()) continue;
+      folder = home + folder.substr(5);
+    }
+    struct stat status;
+    if (!folder.empty() && folder[0] == '/' && stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+      return folder;
+    }
+  }
+  return home;
+}
 
 bool CreateDirectoryPath(const std::string& path) {
   const std::string native = NativePath(path);

@@ -14,6 +14,12 @@ std::string UserConfigHome();
 // $HOME/.local/share. As UserConfigHome.
 std::string UserDataHome();
 
+// Where the user keeps pictures, as `xdg-user-dir PICTURES` says: the
+// XDG_PICTURES_DIR line of user-dirs.dirs in the settings folder, when that
+// folder exists, else $HOME; empty when neither is known. A native path
+// (UTF-8): a folder the user named need not be one that GBK can spell.
+std::string UserPicturesFolderNative();
+
 // Makes the folder `path` (GBK, "\" or "/") and every missing folder above it.
 // True when the folder exists afterwards.
 bool CreateDirectoryPath(const std::string& path);

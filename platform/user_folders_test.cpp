@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/file.h"
 #include "platform/key_names.h"
@@ -12,6 +14,9 @@
 #include "platform/test_directory.h"
 #include "platform/ui/ui_hotkey.h"
 #include "platform/ui/ui_messages.h"
+
+// Xlib last: its macros (None, Bool ...) would clash with other names.
+#include <X11/Xlib.h>
 
 namespace platform {
 namespace {
@@ -55,6 +60,34 @@ TEST(UserFolders, FromTheEnvironment) {
   }
 }
 
+TEST(UserFolders, PicturesFolderFromUserDirsElseHome) {
+  testing::TestDirectory dir;
+  const std::string home = dir.Native();
+  const std::string pictures = home + reinterpret_cast<const char*>(u8"/图片");  // a native (UTF-8) name
+  std::filesystem::create_directories(home + "/.config");
+  std::filesystem::create_directories(pictures);
+  ScopedVariable homeVariable("HOME", home.c_str());
+  ScopedVariable config("XDG_CONFIG_HOME", nullptr);
+  struct Case {
+    bool present;  // whether there is a user-dirs.dirs
+    std::string dirsFile;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {false, "", home},
+      {true, "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME" + pictures.substr(home.size()) + "\"\n",
+       pictures},
+      {true, "XDG_PICTURES_DIR=\"", home},                      // cut short
+      {true, "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", home},    // named but not there
+      {true, "XDG_PICTURES_DIR=\"" + pictures + "\"\n", pictures},  // absolute
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(home + "/.config/user-dirs.dirs");
+    if (c.present) std::ofstream(home + "/.config/user-dirs.dirs") << c.dirsFile;
+    EXPECT_EQ(UserPicturesFolderNative(), c.folder) << c.dirsFile;
+  }
+}
+
 TEST(UserFolders, CreateDirectoryPathMakesTheParents) {
   testing::TestDirectory dir;
   const std::string deep = dir.Gbk() + "/家/.local\\share/tavric";
@@ -88,6 +121,29 @@ TEST(KeyNames, VirtualKeyForKeySymName) {
       {"", 0}, {"Downarrow", 0}, {"down", 0}, {"Shift_L", 0}, {"eacute", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(VirtualKeyForKeySymName(c.name), c.key) << c.name;
+}
+
+// The hotkey grabs the keysym of a virtual key: the table read the other way,
+// letters as their lower-case keysym; keys outside it have none.
+TEST(KeyNames, KeySymForVirtualKeyIsTheReverseOfTheNames) {
+  struct Case {
+    uint32_t key;
+    const char* name;  // null: no keysym
+  };
+  const Case cases[] = {
+      {VkDown, "Down"}, {VkF1, "F1"},       {VkF24, "F24"},          {'A', "a"},       {'Z', "z"},
+      {'0', "0"},       {'9', "9"},         {VkNumpad0 + 9, "KP_9"}, {VkNext, "Page_Down"}, {VkOem7, "apostrophe"},
+      {VkDivide, "KP_Divide"}, {0, nullptr}, {VkShift, nullptr}, {VkF24 + 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    unsigned long keySym = KeySymForVirtualKey(c.key);
+    if (!c.name) {
+      EXPECT_EQ(keySym, 0u) << c.key;
+      continue;
+    }
+    EXPECT_EQ(keySym, static_cast<unsigned long>(XStringToKeysym(c.name))) << c.name;
+    EXPECT_EQ(VirtualKeyForKeySymName(c.name), c.key) << c.name;
+  }
 }
 
 }  // namespace

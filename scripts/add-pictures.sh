@@ -6,10 +6,11 @@
 #   scripts/add-pictures.sh [-c CATEGORY] [-d DESCRIPTION] [--common] DIR FILE...
 #
 # DIR holds data.kdb and data/ (make one with: build/bin/kdb catalogue DIR).
-# CATEGORY is the category value (0 常用图片, 1, 2, ... the categories of
-# 配置.ini in file order; default 0). Without -d a picture's description is its
+# CATEGORY is the category value: 1, 2, ... the categories of 配置.ini in file
+# order (default 1, the first; 0 is no category, a picture shown under none). Without -d a picture's description is its
 # file name without the extension, so "开心 笑脸.jpg" is found by typing 开心.
-# Run it while the catalogue is closed: the catalogue reads the records when it starts.
+# Run it while the catalogue is closed: the catalogue reads the records when it
+# starts (the picker tavric-pick shows the added pictures at once).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bin=${TAVRIC_BIN:-$top/build/bin}
@@ -20,7 +21,7 @@ usage() {
   exit 2
 }
 
-category=0
+category=1
 description=
 fixed_description=false
 common=false
@@ -49,7 +50,10 @@ files=$(find "$dir/data" -maxdepth 1 -type f | wc -l)
 added=0
 status=0
 for file in "$@"; do
-  if ! "$bin/picinfo" "$file" >/dev/null 2>&1; then
+  # picinfo: 0 decoded, 3 damaged but shown as far as it could be decoded.
+  picture_status=0
+  "$bin/picinfo" "$file" >/dev/null 2>&1 || picture_status=$?
+  if [[ $picture_status -ne 0 && $picture_status -ne 3 ]]; then
     echo "add-pictures: $file is not a picture the catalogue can show (JPEG, PNG, GIF, BMP, ICO, PCX); skipped" >&2
     status=1
     continue

@@ -9,8 +9,10 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libx11-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev nettle-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgif-dev imagemagick libmagickcore-6.q16-dev
+  libgif-dev imagemagick libmagickcore-6.q16-dev libsqlite3-dev
+  librsvg2-bin lintian desktop-file-utils appstream qt6-translations-l10n
   fonts-wqy-zenhei xvfb xauth xdotool xclip x11-utils
+  unicode-data
 )
 
 missing=()

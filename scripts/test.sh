@@ -2,7 +2,8 @@
 # Sets up the machine, builds, and runs every test: the unit and window tests,
 # the whole-program tests under Xvfb, the Debian package built, unpacked and
 # started, the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the fuzz corpora under the sanitizers.
+# UndefinedBehaviorSanitizer, and the fuzz corpora under the sanitizers, then
+# each fuzz target a little beyond its corpus (scripts/fuzz.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -23,3 +24,6 @@ echo "== fuzz corpora under the sanitizers (clang, libFuzzer)"
 CC=clang CXX=clang++ TARGETS=fuzz_targets "$top/scripts/build.sh" "$top/build-fuzz" -DTAVRIC_FUZZ=ON -DTAVRIC_SANITIZE=ON \
   -DTAVRIC_BENCH=OFF -DTAVRIC_UNIT_TESTS=OFF
 ctest --test-dir "$top/build-fuzz" --output-on-failure -R '_corpus$'
+
+echo "== fuzzing beyond the corpora (a fixed number of new executions per target, about 5 minutes)"
+"$top/scripts/fuzz.sh" "$top/build-fuzz"

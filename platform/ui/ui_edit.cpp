@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/gbk.h"
 #include "platform/ui/ui_edit.h"
@@ -15,11 +16,12 @@ namespace platform {
 namespace ui {
 namespace {
 
-constexpr uint32_t kDefaultLimit = 30000;
+constexpr uint32_t DefaultLimit = 30000;
 
 struct EditData : ControlData {
-  uint32_t limit = kDefaultLimit;
+  uint32_t limit = DefaultLimit;
   uintptr_t passwordChar = 0;
+  std::vector<char32_t> lost;  // typed characters that arrived as "?", since the text was last set
 };
 
 EditData& DataOf(Window& window) {
@@ -73,6 +75,7 @@ void Type(Window& window, uintptr_t character) {
 
 void SetText(Window& window, const char* text) {
   QLineEdit* edit = EditOf(&window);
+  DataOf(window).lost.clear();
   {
     QSignalBlocker block(edit);
     edit->setText(ToQ(text));
@@ -192,4 +195,27 @@ intptr_t EditProc(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam
 }
 
 }  // namespace ui
+void ui::NoteCharacterGbkCannotHold(Hwnd hwnd, char32_t character) {
+  Window* window = Find(hwnd);
+  if (!EditOf(window)) return;
+  std::vector<char32_t>& lost = DataOf(*window).lost;
+  if (std::find(lost.begin(), lost.end(), character) == lost.end()) lost.push_back(character);
+}
+
+std::vector<char32_t> CharactersGbkCannotHold(Hwnd hwnd) {
+  ui::Window* window = ui::Find(hwnd);
+  QLineEdit* edit = ui::EditOf(window);
+  if (!edit) return {};
+  const QString text = edit->text();
+  // Typed ones count while a "?" still stands for them; pasted ones are in the text itself.
+  std::vector<char32_t> found;
+  if (text.contains(QLatin1Char('?'))) found = ui::DataOf(*window).lost;
+  for (char32_t character : text.toUcs4()) {
+    if (character == U'?' || std::find(found.begin(), found.end(), character) != found.end()) continue;
+    // The conversion writes "?" for each UTF-16 unit it cannot convert.
+    if (ui::FromQ(QString::fromUcs4(&character, 1)).find('?') != std::string::npos) found.push_back(character);
+  }
+  return found;
+}
+
 }  // namespace platform

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/ui/ui_messages.h"
 
 namespace platform {
 
@@ -31,5 +34,10 @@ inline constexpr uint16_t EnKillFocus = 0x0200;
 inline constexpr uint16_t EnChange = 0x0300;
 inline constexpr uint16_t EnUpdate = 0x0400;
 inline constexpr uint16_t EnMaxText = 0x0501;
+
+// The characters of an edit control's text, as the person typed or pasted
+// them, that GBK cannot hold (each once, in order): its GBK text shows them as
+// "?". Empty for any other window.
+std::vector<char32_t> CharactersGbkCannotHold(Hwnd hwnd);
 
 }  // namespace platform

@@ -119,6 +119,12 @@ bool InToolkit();
 void ReleaseWidgetLater(QWidget* widget);
 void ReleaseWidgets();
 
+// ---- Offered files (ui_file_offer.cpp) ----
+// Watches a message about to be dispatched for the drag and the Ctrl+C of a
+// window that offers a file. True for the Ctrl+C key press, which the offer
+// takes; every other message goes on unchanged.
+bool ObserveForFileOffer(const Message& message);
+
 // ---- Start-up (ui_runtime.cpp) ----
 // The application object, the queue, the input filter, the module routines and
 // the fonts, made once on first use.
@@ -134,6 +140,9 @@ int PumpDepth();
 // runs its own loop, before the window procedure gets it (TranslateMessage).
 using MessageTranslator = bool (*)(const Message* message);
 void SetMessageTranslator(MessageTranslator translator);
+// Keeps the screen position of a pointer event (mouse, wheel, enter) as the
+// position that messages are stamped with; other events are ignored.
+void NotePointerEvent(const QEvent& event);
 // Queues an input message with the toolkit event behind it (owned).
 void QueueInput(Message message, QEvent* event);
 // Replaces a waiting WmMouseMove of the same window, else queues.
@@ -186,6 +195,9 @@ intptr_t HeaderProc(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t lPar
 intptr_t StatusBarProc(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Style changes of a built-in control.
 void ApplyEditStyle(Window& window);
+// Typed input reaches an edit as GBK characters, so a character that GBK
+// cannot hold arrives as "?": the edit keeps what it was (CharactersGbkCannotHold).
+void NoteCharacterGbkCannotHold(Hwnd hwnd, char32_t character);
 // Registers the header of a list view as a child window; returns its handle.
 Hwnd AdoptHeader(Window& listView, QWidget* header);
 

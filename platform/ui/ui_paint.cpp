@@ -141,14 +141,17 @@ QSize LayOutLines(QTextLayout& layout, const QFont& font, int width, uint32_t fo
   layout.setTextOption(option);
   QFontMetricsF metrics(font);
   const int cell = font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(std::lround(metrics.height()));
-  // The baseline divides the cell as the face's ascent and descent divide its height.
+  // The baseline divides the cell as the face's ascent and descent divide its
+  // height; a line whose glyphs rise higher than that is moved down rather
+  // than drawn above the rectangle's top, so a caption taller than its label
+  // loses its bottom, never its top.
   const double baseline = std::round(cell * metrics.ascent() / (metrics.ascent() + metrics.descent()));
   int top = 0;
   double widest = 0;
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(std::max(1, width));
-    line.setPosition(QPointF(0, top + baseline - line.ascent()));
+    line.setPosition(QPointF(0, top + std::max(0.0, baseline - line.ascent())));
     widest = std::max(widest, line.naturalTextWidth());
     top += cell;
   }

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
 
@@ -23,8 +25,8 @@ namespace platform {
 namespace ui {
 namespace {
 
-constexpr size_t kStoredEventLimit = 256;
-const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x7A1);
+constexpr size_t StoredEventLimit = 256;
+const QEvent::Type WakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x7A1);
 
 // Receives the wake-up event; when it arrives while no message call of ours
 // runs (a toolkit dialog's own loop is running), it dispatches waiting messages.
@@ -65,6 +67,10 @@ struct State {
   std::map<uint32_t, StoredEvent> stored;
   uint32_t nextPrivateId = 1;
   std::vector<QPointer<QWidget>> released;
+  // Where the pointer was last seen, in screen coordinates: taken from the
+  // pointer events that reach the program, asked of the display server once.
+  bool pointerKnown = false;
+  Point pointer;
 };
 
 State& S() {
@@ -93,15 +99,22 @@ void Wake() {
     if (s.wakePosted || !s.pump) return;
     s.wakePosted = true;
   }
-  QCoreApplication::postEvent(s.pump, new QEvent(kWakeEvent));
+  QCoreApplication::postEvent(s.pump, new QEvent(WakeEvent));
 }
 
+// Stamps the time and the pointer position. The position is the last one a
+// pointer event brought: asking the display server for it would cost a round
+// trip for every message, a timer's included.
 void Stamp(Message* m) {
   m->time = TickCount();
-  if (OnUiThread() && QCoreApplication::instance()) {
-    QPoint p = QCursor::pos();
-    m->pt = Point{p.x(), p.y()};
+  if (!OnUiThread()) return;
+  State& s = S();
+  if (!s.pointerKnown && QGuiApplication::instance()) {
+    const QPoint p = QCursor::pos();
+    s.pointer = Point{p.x(), p.y()};
+    s.pointerKnown = true;
   }
+  m->pt = s.pointer;
 }
 
 void ClearTimerWaiting(const Message& m) {
@@ -163,7 +176,7 @@ uint32_t Store(QEvent* event, uintptr_t wParam) {
   uint32_t id = s.nextPrivateId++;
   if (s.nextPrivateId == 0) s.nextPrivateId = 1;
   s.stored[id] = StoredEvent{std::unique_ptr<QEvent>(event), wParam};
-  while (s.stored.size() > kStoredEventLimit) s.stored.erase(s.stored.begin());
+  while (s.stored.size() > StoredEventLimit) s.stored.erase(s.stored.begin());
   return id;
 }
 
@@ -176,7 +189,7 @@ void DispatchWaitingOutsideLoop() {
 }
 
 bool Pump::event(QEvent* event) {
-  if (event->type() != kWakeEvent) return QObject::event(event);
+  if (event->type() != WakeEvent) return QObject::event(event);
   {
     std::lock_guard<std::mutex> lock(S().mutex);
     S().wakePosted = false;
@@ -210,6 +223,14 @@ void StartQueue() {
 int PumpDepth() { return S().pumpDepth; }
 
 void SetMessageTranslator(MessageTranslator translator) { S().translator = translator; }
+
+void NotePointerEvent(const QEvent& event) {
+  if (!event.isSinglePointEvent()) return;
+  const QPoint p = static_cast<const QSinglePointEvent&>(event).globalPosition().toPoint();
+  State& s = S();
+  s.pointer = Point{p.x(), p.y()};
+  s.pointerKnown = true;
+}
 
 void QueueInput(Message message, QEvent* event) {
   Stamp(&message);
@@ -329,6 +350,9 @@ void WaitMessage() {
 intptr_t DispatchMessage(const Message* message) {
   if (!message || message->hwnd == 0) return 0;
   Window* window = Find(message->hwnd);
+  if (!window) return 0;
+  if (ObserveForFileOffer(*message)) return 0;
+  window = Find(message->hwnd);  // a drag's own event loop may have ended the window
   if (!window) return 0;
   State& s = S();
   s.dispatching.push_back(Dispatching{message->hwnd, message->message, message->privateId});

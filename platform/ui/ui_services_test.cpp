@@ -1,16 +1,24 @@
 // Clipboard, file dialogs, hotkeys and the built-in module routines of the windowing layer.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <unistd.h>
 
 #include "platform/modules.h"
+#include "platform/test_directory.h"
 #include "platform/ui/ui_clipboard.h"
 #include "platform/ui/ui_file_dialog.h"
+#include "platform/ui/ui_file_offer.h"
 #include "platform/ui/ui_hotkey.h"
 #include "platform/ui/ui_queue.h"
+#include "platform/ui/ui_test_input.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/ui_window.h"
 
@@ -18,6 +26,83 @@ namespace platform::testing {
 namespace {
 
 using ServiceTest = WindowTest;
+
+std::vector<FileOffer>& Drags() {
+  static std::vector<FileOffer> drags;
+  return drags;
+}
+
+FileOffer GifOffer() {
+  FileOffer offer;
+  offer.path = "/tmp/开心 笑.gif";  // GBK, as the catalogue's texts are
+  offer.type = "image/gif";
+  offer.bytes = {'G', 'I', 'F', '8', '9', 'a', 0, 1};
+  offer.png = {0x89, 'P', 'N', 'G'};
+  return offer;
+}
+
+TEST_F(ServiceTest, AnOfferingWindowIsDraggedFromAndCopiesWithCtrlC) {
+  Drags().clear();
+  SetFileDragHook([](Hwnd, const FileOffer& offer) { Drags().push_back(offer); });
+  int asked = 0;
+  SetFileOfferSource(main_, [&asked](FileOffer* offer) {
+    ++asked;
+    *offer = GifOffer();
+    return true;
+  });
+  // A press and a move within the drag distance is a click, not a drag.
+  SimulateMouse(main_, WmLButtonDown, 50, 50, MkLButton);
+  SimulateMouse(main_, WmMouseMove, 51, 50, MkLButton);
+  Pump();
+  EXPECT_TRUE(Drags().empty());
+  SimulateMouse(main_, WmMouseMove, 90, 80, MkLButton);
+  SimulateMouse(main_, WmMouseMove, 120, 100, MkLButton);  // one press, one drag
+  Pump();
+  ASSERT_EQ(Drags().size(), 1u);
+  EXPECT_EQ(Drags()[0].path, GifOffer().path);
+  SimulateMouse(main_, WmLButtonUp, 120, 100);
+  // Moves without the button held, after the button went up, drag nothing.
+  SimulateMouse(main_, WmMouseMove, 10, 10, 0);
+  SimulateMouse(main_, WmMouseMove, 200, 200, 0);
+  Pump();
+  EXPECT_EQ(Drags().size(), 1u);
+  // The window still got its messages (moves waiting together arrive as one).
+  EXPECT_EQ(Messages(main_, WmLButtonDown).size(), 1u);
+  EXPECT_EQ(Messages(main_, WmLButtonUp).size(), 1u);
+  EXPECT_GE(Messages(main_, WmMouseMove).size(), 3u);
+
+  QGuiApplication::clipboard()->clear();
+  SetFocus(main_);
+  Pump();
+  SimulateKey('C', true);
+  SimulateKey('C', false);
+  Pump();
+  EXPECT_EQ(asked, 1);  // C alone copies nothing
+  SimulateKey(VkControl, true, MkControl);
+  SimulateKey('C', true, MkControl);
+  SimulateKey('C', false, MkControl);
+  SimulateKey(VkControl, false);
+  Pump();
+  EXPECT_EQ(asked, 2);
+  // The press of C with Ctrl is the offer's alone; C without Ctrl reached the window.
+  int cPresses = 0;
+  for (const Seen& seen : Messages(main_, WmKeyDown)) cPresses += seen.wParam == 'C';
+  EXPECT_EQ(cPresses, 1);
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->urls().value(0).toString(QUrl::FullyEncoded), "file:///tmp/%E5%BC%80%E5%BF%83%20%E7%AC%91.gif");
+  EXPECT_EQ(copied->data("x-special/gnome-copied-files"), "copy\nfile:///tmp/%E5%BC%80%E5%BF%83%20%E7%AC%91.gif");
+  EXPECT_EQ(copied->data("image/gif"), QByteArray("GIF89a\0\1", 8));
+  EXPECT_EQ(copied->data("image/png"), QByteArray("\x89PNG", 4));
+
+  // Without a source the window offers nothing.
+  SetFileOfferSource(main_, nullptr);
+  SimulateMouse(main_, WmLButtonDown, 50, 50, MkLButton);
+  SimulateMouse(main_, WmMouseMove, 150, 150, MkLButton);
+  Pump();
+  EXPECT_EQ(Drags().size(), 1u);
+  SetFileDragHook(nullptr);
+}
 
 uint32_t TextBlock(const std::string& text) {
   uint32_t handle = GlobalAlloc(GmemMoveable, text.size() + 1);
@@ -101,6 +186,45 @@ TEST_F(ServiceTest, FileDialogsAreAnsweredByTheEnvironmentInTurn) {
   if (HeadlessDisplay()) {
     EXPECT_FALSE(GetOpenFileName(&request));
   }
+}
+
+// The dialog's own report: the patterns it lists (without regard to letter
+// case) and the folder it opens in.
+TEST_F(ServiceTest, FileDialogsListPatternsInAnyCaseAndOpenInThePicturesFolder) {
+  platform::testing::TestDirectory home;
+  std::filesystem::create_directories(home.Native() + "/.config");
+  const std::string pictures = home.Native() + reinterpret_cast<const char*>(u8"/图片");  // native (UTF-8)
+  std::filesystem::create_directories(pictures);
+  std::ofstream(home.Native() + "/.config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures << "\"\n";
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home.Native().c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("TAVRIC_FILE_DIALOG_ANSWER", "", 1);  // cancelled, after the report
+  struct Case {
+    const char* filter;
+    std::string initialDirectory;
+    std::string patterns;
+    std::string folder;
+  };
+  const Case cases[] = {
+      // One description listing its patterns, as the import's chooser has it.
+      {"图片文件(*.jpg ,*.gif ,*.png ,*.bmp)", "", "*.[jJ][pP][gG] *.[gG][iI][fF] *.[pP][nN][gG] *.[bB][mM][pP]",
+       pictures},
+      {"图片|*.jpg;*.png|全部|*.*", "/tmp", "*.[jJ][pP][gG] *.[pP][nN][gG] | *.*", "/tmp"},
+      {"全部", "", "*", pictures},
+  };
+  for (const Case& c : cases) {
+    FileDialogRequest request;
+    request.filter = c.filter;
+    request.initialDirectory = c.initialDirectory;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(GetOpenFileName(&request));
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("[file dialog] patterns: " + c.patterns + "\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("[file dialog] folder: " + c.folder + "\n"), std::string::npos) << report;
+  }
+  unsetenv("TAVRIC_FILE_DIALOG_ANSWER");
+  setenv("HOME", oldHome.c_str(), 1);
 }
 
 TEST_F(ServiceTest, HotkeyWithoutAnXDisplayIsRefused) {

@@ -82,6 +82,33 @@ TEST_F(WindowTest, MouseMessagesCarryClientPointAndKeyState) {
   EXPECT_EQ(YFromLParam(right[0].lParam), 150);
 }
 
+// Every message carries where the pointer was last seen: the mouse message its
+// own point, and a message posted or a timer fired after it the same point,
+// until the next pointer event moves it.
+TEST_F(WindowTest, MessagesCarryThePointerPositionOfTheLastPointerEvent) {
+  Hwnd edit = Child("EDIT", "x", WsBorder, 30, 40, 120, 24, 100);
+  struct Case {
+    Hwnd hwnd;
+    uint32_t message;
+    int32_t x, y;
+  } cases[] = {{edit, WmMouseMove, 5, 7}, {main_, WmLButtonDown, 200, 150}, {edit, WmMouseMove, 60, 3}};
+  for (const Case& c : cases) {
+    SimulateMouse(c.hwnd, c.message, c.x, c.y);
+    ProcessToolkitEvents();
+    Point expected{c.x, c.y};
+    ASSERT_TRUE(ClientToScreen(c.hwnd, &expected));
+    Message m;
+    ASSERT_TRUE(PeekMessage(&m, 0, c.message, c.message, PmRemove));
+    EXPECT_EQ(m.pt.x, expected.x) << c.message;
+    EXPECT_EQ(m.pt.y, expected.y) << c.message;
+    ASSERT_TRUE(PostMessage(main_, WmUser + 9, 0, 0));
+    ASSERT_TRUE(PeekMessage(&m, 0, WmUser + 9, WmUser + 9, PmRemove));
+    EXPECT_EQ(m.pt.x, expected.x);
+    EXPECT_EQ(m.pt.y, expected.y);
+    Pump();
+  }
+}
+
 // The pre-translation hook used by the tests below.
 uint32_t dropMessage = 0;
 uintptr_t replaceFrom = 0;
@@ -463,6 +490,47 @@ TEST_F(WindowTest, OwnerDrawnWindowPaintsInsideItsFrame) {
   QImage image = window->widget->grab().toImage();
   EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(Qt::black));      // the one-pixel border
   EXPECT_EQ(QColor(image.pixel(25, 20)), QColor(255, 0, 0));    // the client area
+}
+
+// Fills white, then draws the window's text word-broken in black from row 20
+// down, without clipping, so that ink anywhere shows where the text went.
+intptr_t CaptionProc(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == WmPaint) {
+    PaintContext* context = BeginPaint(hwnd);
+    Rect client;
+    GetClientRect(hwnd, &client);
+    FillRect(context, client, MakeColorRef(255, 255, 255));
+    Rect caption{0, 20, client.right, 36};
+    DrawText(context, GetWindowText(hwnd).c_str(), &caption, DtWordBreak | DtNoClip, DefaultFont(), 0);
+    EndPaint(hwnd, context);
+    return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// A caption starts at its rectangle's top: no glyph rises above it, so a font
+// taller than a label loses the bottom of its characters, never their tops.
+TEST_F(WindowTest, WordBrokenTextNeverRisesAboveItsRectangle) {
+  WindowClass cls;
+  cls.name = "CaptionTest";
+  cls.procedure = CaptionProc;
+  RegisterClass(cls);
+  for (const char* text : {"7", "47", "13", "张图", "Tavric"}) {
+    Hwnd box = Child("CaptionTest", text, 0, 0, 0, 60, 50, 100);
+    const QImage image = ui::Find(box)->widget->grab().toImage();
+    int firstInk = -1;
+    for (int y = 0; y < image.height() && firstInk < 0; ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (qGray(image.pixel(x, y)) < 128) {
+          firstInk = y;
+          break;
+        }
+      }
+    }
+    EXPECT_GE(firstInk, 20) << text;
+    EXPECT_LT(firstInk, 26) << text;  // and it is there, near the top
+    DestroyWindow(box);
+  }
 }
 
 // Draws a two-pixel bitmap (red, blue) stretched over the client area.

@@ -24,5 +24,8 @@ void SimulateKey(uint32_t virtualKey, bool down, uint32_t keyState = 0);
 // Types the GBK text into the focused window, one character at a time, as an
 // input method commits it.
 void SimulateText(const char* text);
+// The same for UTF-8 text, which may hold characters that GBK cannot (an
+// emoji pasted or chosen in an input method).
+void SimulateUtf8Text(const char* utf8);
 
 }  // namespace platform

@@ -11,12 +11,8 @@ source "$(dirname "$0")/lib.sh"
 program=$1
 kdb=$2
 shots=${3:-.}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-password=${TAVRIC_DB_PASSWORD:-Pel1Vo2Ka3Mirn4Tu}
-
-# The colour of picture n, as #rrggbb; record pictures are PNG, so exact.
-colour() { printf '#%02x%02x%02x' $(( ($1 * 53 + 40) % 256 )) $(( ($1 * 97 + 20) % 256 )) $(( ($1 * 151 + 90) % 256 )); }
+make_work
+password=$E2E_PASSWORD
 
 # make_catalogue DIR COUNT: the program, data.kdb with COUNT records, data/n.png
 # of colour n, and 001.jpg in pure red. Records 7 and 23 describe a cat in
@@ -60,10 +56,6 @@ work=$1
 shots=$2
 export TAVRIC_MESSAGE_BOX_ANSWER=1
 fail=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then echo "ok   $1"; else echo "FAIL $1: expected $2, got $3"; fail=1; fi
-}
-colour() { printf '#%02x%02x%02x' $(( ($1 * 53 + 40) % 256 )) $(( ($1 * 97 + 20) % 256 )) $(( ($1 * 151 + 90) % 256 )); }
 
 start() {  # start DIR: runs tavric there and waits for its window
   dir=$1

@@ -11,11 +11,9 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 program=$1
 kdb=$2
-work=$(mktemp -d)
-trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
-password=${TAVRIC_DB_PASSWORD:-Pel1Vo2Ka3Mirn4Tu}
+make_work
+password=$E2E_PASSWORD
 
-colour() { printf '#%02x%02x%02x' $(( ($1 * 53 + 40) % 256 )) $(( ($1 * 97 + 20) % 256 )) $(( ($1 * 151 + 90) % 256 )); }
 
 # make_catalogue DIR: five records (data/n.png of colour n), record 2 in 风景,
 # record 4 common, and the categories 商品 and 风景.
@@ -48,10 +46,6 @@ kdb=$2
 password=$3
 export TAVRIC_MESSAGE_BOX_ANSWER=6   # Yes to the questions; it closes the OK boxes as well
 fail=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then echo "ok   $1"; else echo "FAIL $1: expected $2, got $3"; fail=1; fi
-}
-colour() { printf '#%02x%02x%02x' $(( ($1 * 53 + 40) % 256 )) $(( ($1 * 97 + 20) % 256 )) $(( ($1 * 151 + 90) % 256 )); }
 
 start() {  # start DIR NAME [DIALOG ANSWERS]: runs tavric in DIR, its output in NAME.out/.err, and waits for its window
   local dir=$1 name=$2 answers=${3:-}

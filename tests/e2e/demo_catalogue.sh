@@ -21,7 +21,7 @@ demo=$work/demo
 "$kdb" dump "$demo/data.kdb" -p "$password" > "$work/dump.txt"
 records=$(wc -l < "$work/dump.txt")
 check "more than one page of 30 records ($records)" '[[ $records -gt 30 && $records -le 60 ]]'
-check "welcome picture" '"$picinfo" "$demo/data/001.jpg" | grep -q "^format=1 "'
+check "welcome picture" '"$picinfo" "$demo/data/001.jpg" | grep -q "^format=jpeg "'
 check "files: the records and 001.jpg" '[[ $(ls "$demo/data" | wc -l) -eq $((records + 1)) ]]'
 
 formats=" " animated=0 common=0 n=0
@@ -63,4 +63,7 @@ set -e
 check "skipped file gives status 1" '[[ $status -eq 1 ]] && grep -q notes.txt "$work/err.txt"'
 check "picture copied as 2.png" 'cmp -s "$work/pictures/开心 大笑.PNG" "$own/data/2.png"'
 check "record 2" '"$kdb" dump "$own/data.kdb" -p "$password" | tail -1 | grep -q "\"number\":\"2\",\"fileName\":\"2.png\",\"category\":\"2\",\"description\":\"开心 大笑\",\"common\":false"'
+# Without -c a picture goes into the first category (0 would be none).
+TAVRIC_BIN=$build/bin "$top/scripts/add-pictures.sh" "$own" "$work/pictures/开心 大笑.PNG" > /dev/null
+check "record 3 in category 1" '"$kdb" dump "$own/data.kdb" -p "$password" | tail -1 | grep -q "\"number\":\"3\",\"fileName\":\"3.png\",\"category\":\"1\""'
 exit $fail

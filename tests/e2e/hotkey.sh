@@ -6,8 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 program=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 cp "$program" "$work/program"
 
 cat > "$work/drive.sh" <<'DRIVE'

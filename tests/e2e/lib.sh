@@ -2,6 +2,24 @@
 # driver script it runs under Xvfb (through $E2E_LIB).
 export E2E_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lib.sh
 
+# The catalogue password the test catalogues are made with (the program's default).
+export E2E_PASSWORD=${TAVRIC_DB_PASSWORD:-Pel1Vo2Ka3Mirn4Tu}
+
+# make_work: a scratch folder in $work, removed when the script ends (kept when
+# KEEP_WORK is set, for looking into a failure).
+make_work() {
+  work=$(mktemp -d)
+  trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+}
+
+# check WHAT EXPECTED ACTUAL: one line, ok or FAIL; a failure sets fail=1.
+check() {
+  if [ "$2" = "$3" ]; then echo "ok   $1"; else echo "FAIL $1: expected $2, got $3"; fail=1; fi
+}
+
+# colour N: the solid colour of test picture N, as #rrggbb.
+colour() { printf '#%02x%02x%02x' $(( ($1 * 53 + 40) % 256 )) $(( ($1 * 97 + 20) % 256 )) $(( ($1 * 151 + 90) % 256 )); }
+
 # under_xvfb SECONDS WIDTHxHEIGHT COMMAND...: COMMAND on an X server of its own.
 under_xvfb() {
   local seconds=$1 screen=$2
@@ -23,6 +41,18 @@ wait_for_window() {
   echo "$found"
 }
 
+# start_window NAME COMMAND...: runs COMMAND in the background with its output
+# in out.txt and err.txt, and waits for its window NAME (as wait_for_window):
+# sets pid and wid. When no window shows, it says so, ends the program and fails.
+start_window() {
+  local name=$1
+  shift
+  "$@" > out.txt 2> err.txt &
+  pid=$!
+  wid=$(wait_for_window "$name" $pid)
+  [ -n "$wid" ] || { echo "no window"; kill $pid; return 1; }
+}
+
 # ---- Waiting for conditions, catalogues of coloured pictures ----
 
 # poll SECONDS COMMAND...: runs COMMAND until it succeeds (status 0) or SECONDS
@@ -37,21 +67,16 @@ poll() {
   done
 }
 
-# The colour of picture n of a colour catalogue, as #rrggbb.
-picture_colour() {
-  printf '#%02x%02x%02x' $(( ($1 * 53 + 40) % 256 )) $(( ($1 * 97 + 20) % 256 )) $(( ($1 * 151 + 90) % 256 ))
-}
-
 # make_colour_catalogue DIR COUNT TAVRIC KDB: the program, data.kdb with COUNT
-# records, data/n.png of picture_colour n (PNG, so exact), and 001.jpg in pure red.
+# records, data/n.png of colour n (PNG, so exact), and 001.jpg in pure red.
 make_colour_catalogue() {
   local dir=$1 count=$2 n
   mkdir -p "$dir/data"
   cp "$3" "$dir/tavric"
-  "$4" catalogue "$dir" -p "${TAVRIC_DB_PASSWORD:-Pel1Vo2Ka3Mirn4Tu}" >/dev/null
+  "$4" catalogue "$dir" -p "$E2E_PASSWORD" >/dev/null
   for n in $(seq 1 "$count"); do
-    convert -size 120x90 "xc:$(picture_colour "$n")" "$dir/data/$n.png"
-    "$4" append "$dir/data.kdb" -p "${TAVRIC_DB_PASSWORD:-Pel1Vo2Ka3Mirn4Tu}" number="$n" fileName="$n.png" \
+    convert -size 120x90 "xc:$(colour "$n")" "$dir/data/$n.png"
+    "$4" append "$dir/data.kdb" -p "$E2E_PASSWORD" number="$n" fileName="$n.png" \
       category=0 description="图片 $n" common=false >/dev/null
   done
   convert -size 120x90 xc:'#ff0000' -quality 95 "$dir/data/001.jpg"

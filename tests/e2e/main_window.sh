@@ -8,8 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 program=$1
 shots=${2:-.}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 cp "$program" "$work/tavric"
 
 cat > "$work/drive.sh" <<'DRIVE'
@@ -17,10 +16,7 @@ set -u
 source "$E2E_LIB"
 cd "$1"
 mkdir -p home
-HOME="$1/home" TAVRIC_MESSAGE_BOX_ANSWER=1 ./tavric "$1" > out.txt 2> err.txt &
-pid=$!
-wid=$(wait_for_window '^Tavric图片管理器 V4.O$' $pid)
-[ -n "$wid" ] || { echo "no window"; kill $pid; exit 1; }
+start_window '^Tavric图片管理器 V4.O$' env HOME="$1/home" TAVRIC_MESSAGE_BOX_ANSWER=1 ./tavric "$1" || exit 1
 sleep 1
 xdotool getwindowgeometry --shell "$wid" > geometry.txt
 import -window root "$2/main_window.png" 2>/dev/null || true

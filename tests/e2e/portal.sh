@@ -68,11 +68,11 @@ check "the hotkey bound in it: hotkey-33001, Down" 1 "$(grep -c '^BindShortcuts 
 
 if [ "$mode" = bind ]; then
   check "the portal fires the shortcut" booleantrue "$(fire hotkey-33001)"
-  poll 30 showing "$(picture_colour 2)"
-  check "record 2 after the activation" "$(picture_colour 2)" "$(shown)"
+  poll 30 showing "$(colour 2)"
+  check "record 2 after the activation" "$(colour 2)" "$(shown)"
   check "and again" booleantrue "$(fire hotkey-33001)"
-  poll 30 showing "$(picture_colour 3)"
-  check "record 3 after the second activation" "$(picture_colour 3)" "$(shown)"
+  poll 30 showing "$(colour 3)"
+  check "record 3 after the second activation" "$(colour 3)" "$(shown)"
   check "no hotkey report" 0 "$(grep -c 'cannot work here' "$work/$mode.err")"
 else
   # The X11 grab that answers the refusal fails too (the other tavric holds

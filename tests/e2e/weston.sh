@@ -150,9 +150,9 @@ native_client && crop "$work/native.png" "$work/native_client.png"
 check "native Wayland: the picture is the Xvfb one" 0 "$(differing "$work/xvfb.png" "$work/native_client.png")"
 poll 30 test -S "$XDG_RUNTIME_DIR"/tavric-*.socket
 check "native Wayland: --next" 0 "$(step --next)"
-check "native Wayland: record 2 after --next" yes "$(poll 30 shows native "$(picture_colour 2)" && echo yes || echo no)"
+check "native Wayland: record 2 after --next" yes "$(poll 30 shows native "$(colour 2)" && echo yes || echo no)"
 check "native Wayland: --previous" 0 "$(step --previous)"
-check "native Wayland: record 1 after --previous" yes "$(poll 30 shows native "$(picture_colour 1)" && echo yes || echo no)"
+check "native Wayland: record 1 after --previous" yes "$(poll 30 shows native "$(colour 1)" && echo yes || echo no)"
 check "native Wayland: the hotkey reported once" 1 "$(grep -c 'cannot work here: the window is shown natively on Wayland' "$work/native.err")"
 check "native Wayland: with the advice" 1 "$(grep -c 'tavric --next' "$work/native.err")"
 kill $pid
@@ -166,7 +166,7 @@ crop "$work/xwayland.png" "$work/xwayland_client.png"
 check "XWayland: the picture is the Xvfb one" 0 "$(differing "$work/xvfb.png" "$work/xwayland_client.png")"
 poll 30 test -S "$XDG_RUNTIME_DIR"/tavric-*.socket
 check "XWayland: --next" 0 "$(step --next)"
-check "XWayland: record 2 after --next" yes "$(poll 30 xwayland_shows "$(picture_colour 2)" && echo yes || echo no)"
+check "XWayland: record 2 after --next" yes "$(poll 30 xwayland_shows "$(colour 2)" && echo yes || echo no)"
 check "XWayland: no hotkey report (the X11 grab is possible)" 0 "$(grep -c 'cannot work here' "$work/xwayland.err")"
 kill $pid
 stop_tavric
@@ -202,7 +202,7 @@ wid=$(DISPLAY=$xdisplay wait_for_window '^Tavric图片管理器 V4.O$' $pid)
 check "XWayland with a seat: the window shows 001.jpg" yes "$([ -n "$wid" ] && poll 60 xwayland_shows red && echo yes || echo no)"
 x_client_position $xdisplay
 click 392 404  # 下一张
-check "XWayland: a click on 下一张 shows record 2" yes "$(poll 30 xwayland_shows "$(picture_colour 2)" && echo yes || echo no)"
+check "XWayland: a click on 下一张 shows record 2" yes "$(poll 30 xwayland_shows "$(colour 2)" && echo yes || echo no)"
 # The close button of weston's frame: the title bar's right end, above the client area.
 click $((CW - 14)) -14
 stop_tavric

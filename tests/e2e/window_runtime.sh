@@ -5,18 +5,14 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 program=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 cp "$program" "$work/program"
 
 cat > "$work/drive.sh" <<'DRIVE'
 set -u
 source "$E2E_LIB"
 cd "$1"
-./program > out.txt 2> err.txt &
-pid=$!
-wid=$(wait_for_window '^E2E Demo$' $pid)
-[ -n "$wid" ] || { echo "no window"; kill $pid; exit 1; }
+start_window '^E2E Demo$' ./program || exit 1
 sleep 0.5
 xdotool mousemove --window "$wid" 30 35 click 1      # the button at 20,20: client point 10,15
 sleep 0.5

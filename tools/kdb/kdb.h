@@ -39,10 +39,18 @@ struct KdbCheckExtension {
 };
 const std::vector<CheckExtension>& CheckExtensions();
 
-// Prints "kdb: error CODE: MESSAGE" (the engine's message) and returns ExitFailed.
-int Fail(int code);
-// The same with what failed (UTF-8) after the message: "kdb: error CODE: MESSAGE (CONTEXT)".
-int Fail(int code, const std::string& context);
+// Prints what failed, on which file, and why, then returns ExitFailed:
+// "kdb: FILE: OPERATION: error CODE MESSAGE (GLOSS)", the engine's Chinese
+// message with an English gloss, and ": DETAIL" (a NAME=VALUE, say) when given.
+// FILE and DETAIL are UTF-8.
+int Fail(int code, const std::string& file, const char* operation, const std::string& detail = "");
+// The English gloss of an engine code ("file not found").
+const char* GlossOfCode(int code);
+// The full path of the open database, as FILE for Fail.
+std::string FileOf(database::Database& db);
+// The full path (UTF-8) that OpenDatabase opens for FILE: the catalogue
+// folder's data.kdb, or the name with its default extension.
+std::string OpenedPath(const std::string& file);
 // Prints "kdb: MESSAGE" and the subcommand's usage, and returns ExitUsage.
 int Usage(const Options& options, const std::string& message);
 

@@ -11,11 +11,18 @@ namespace {
 int RunCheck(const Options& options) {
   if (options.arguments.size() != 1) return Usage(options, "one file is needed");
   database::Database* db = nullptr;
-  if (int code = OpenDatabase(options, options.arguments[0], true, &db); code != database::Ok) return Fail(code);
+  const std::string& file = options.arguments[0];
+  if (int code = OpenDatabase(options, file, true, &db); code != database::Ok) {
+    return Fail(code, OpenedPath(file), "cannot open");
+  }
   std::vector<std::string> problems;
-  if (int code = database::CheckDatabase(*db, &problems); code != database::Ok) return Fail(code);
+  if (int code = database::CheckDatabase(*db, &problems); code != database::Ok) {
+    return Fail(code, FileOf(*db), "cannot check");
+  }
   for (CheckExtension extension : CheckExtensions()) {
-    if (int code = extension(options, *db, &problems); code != database::Ok) return Fail(code);
+    if (int code = extension(options, *db, &problems); code != database::Ok) {
+      return Fail(code, FileOf(*db), "cannot check its index files");
+    }
   }
   for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
   if (problems.empty()) {

@@ -42,19 +42,25 @@ int RunIndex(const Options& options) {
   if (positional.size() != 3) return Usage(options, "a file, an index file and the key fields are needed");
 
   database::Database* db = nullptr;
-  if (int code = OpenDatabase(options, positional[0], true, &db); code != database::Ok) return Fail(code);
+  if (int code = OpenDatabase(options, positional[0], true, &db); code != database::Ok) {
+    return Fail(code, OpenedPath(positional[0]), "cannot open");
+  }
   std::vector<int> keyFields;
   const std::string& keys = positional[2];
   for (size_t start = 0; start <= keys.size();) {
     size_t comma = keys.find(',', start);
     if (comma == std::string::npos) comma = keys.size();
     const int field = database::FindField(*db, Utf8ToGbk(keys.substr(start, comma - start)));
-    if (field < 0) return Fail(database::ErrFieldNotFound);
+    if (field < 0) {
+      return Fail(database::ErrFieldNotFound, FileOf(*db), "cannot make an index", keys.substr(start, comma - start));
+    }
     keyFields.push_back(field);
     start = comma + 1;
   }
   const std::string name = Utf8ToGbk(positional[1]);
-  if (int code = database::CreateIndex(*db, name, keyFields, create); code != database::Ok) return Fail(code);
+  if (int code = database::CreateIndex(*db, name, keyFields, create); code != database::Ok) {
+    return Fail(code, platform::GbkToUtf8(database::IndexPathFor(*db, name)), "cannot make the index");
+  }
   int32_t count = 0;
   database::RecordCount(*db, &count);
   std::printf("%s: %d entries\n", platform::GbkToUtf8(database::IndexPathFor(*db, name)).c_str(), count);

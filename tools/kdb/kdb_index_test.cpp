@@ -52,7 +52,12 @@ TEST_F(KdbIndexTest, IndexCommandAndCheckWithIndexes) {
   EXPECT_EQ(check.out, "名称: page 1: record 1 has another key\n组合: page 1: record 1 has another key\n2 problems\n");
 
   EXPECT_EQ(Kdb("index " + db + " x 没有").status, 1);
-  EXPECT_EQ(Kdb("index " + db + " x 备注").err, "kdb: error -42: 索引所使用的字段不能为备注或者字节集类型\n");
+  const std::string refused = Kdb("index " + db + " x 备注").err;
+  const std::string reason =
+      ": cannot make the index: error -42 索引所使用的字段不能为备注或者字节集类型 (memo and bytes fields cannot be keys)\n";
+  EXPECT_EQ(refused.rfind("kdb: ", 0), 0u) << refused;
+  ASSERT_GE(refused.size(), reason.size());
+  EXPECT_EQ(refused.substr(refused.size() - reason.size()), reason);
   EXPECT_EQ(Kdb("index " + db + " x 名称 --page-size 256").status, 2);
   EXPECT_EQ(Kdb("index " + db + " x 名称 --order 3").status, 2);
   EXPECT_EQ(Kdb("index " + db + " x").status, 2);

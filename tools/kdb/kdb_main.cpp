@@ -114,17 +114,6 @@ KdbCommand::KdbCommand(const char* name, const char* usage, Run run) { Commands(
 KdbCheckExtension::KdbCheckExtension(CheckExtension extension) { Extensions().push_back(extension); }
 const std::vector<CheckExtension>& CheckExtensions() { return Extensions(); }
 
-int Fail(int code) {
-  std::fprintf(stderr, "kdb: error %d: %s\n", code, platform::GbkToUtf8(database::MessageOfCode(code)).c_str());
-  return ExitFailed;
-}
-
-int Fail(int code, const std::string& context) {
-  std::fprintf(stderr, "kdb: error %d: %s (%s)\n", code, platform::GbkToUtf8(database::MessageOfCode(code)).c_str(),
-               context.c_str());
-  return ExitFailed;
-}
-
 int Usage(const Options&, const std::string& message) {
   std::fprintf(stderr, "kdb: %s\nusage: kdb %s\n", message.c_str(), Commands()[currentCommand].usage);
   return ExitUsage;

@@ -71,29 +71,41 @@ TEST_F(KdbTest, CreateAppendSetDumpInfo) {
   EXPECT_EQ(Kdb("check " + db + " -p 秘密").out, "sound\n");
 }
 
-TEST_F(KdbTest, ErrorsPrintTheEngineCodeAndMessage) {
-  const std::string db = Quote(File("库.kdb"));
+TEST_F(KdbTest, ErrorsNameTheFileTheOperationAndTheEngineCode) {
+  const std::string path = File("库.kdb");
+  const std::string db = Quote(path);
   ASSERT_EQ(Kdb("create " + db + " 名称:text:4 数量:int").status, 0);
   struct Case {
     std::string arguments;
-    std::string output;
+    std::string output;  // the whole line, or its start when it ends in a blank
   };
+  const std::string created = File("新.kdb");
   const Case cases[] = {
-      {"dump " + Quote(File("没有.kdb")), "error -3: 指定文件未找到"},
-      {"dump " + db + " -p 密码", "error -78: 未提供数据库访问密码或提供了错误的密码"},
-      {"append " + db + " 数量=abc", "error -72: "},
-      {"append " + db + " 重量=1", "error -61: 指定字段不存在"},
-      {"set " + db + " 9 数量=1", "error -44: "},
-      {"append " + db + " -i 没有", "error -30: "},
-      {"create " + Quote(File("新.kdb")) + " 1名:int", "error -18: "},
-      {"create " + Quote(File("新.kdb")) + " 名:int 名:long", "error -20: "},
-      {"create " + Quote(File("新.kdb")) + " 名:text", "error -19: "},
-      {"create " + Quote(File("新.kdb")) + " 名:float32", "error -17: "},
+      {"dump " + Quote(File("没有.kdb")),
+       "kdb: " + File("没有.kdb") + ": cannot open: error -3 指定文件未找到 (file not found)\n"},
+      {"dump " + Quote(File("没有")),
+       "kdb: " + File("没有") + ".KDB: cannot open: error -3 指定文件未找到 (file not found)\n"},
+      {"dump " + db + " -p 密码",
+       "kdb: " + path + ": cannot open: error -78 未提供数据库访问密码或提供了错误的密码 (no password, or a wrong one)\n"},
+      {"append " + db + " 数量=abc", "kdb: " + path + ": value refused, nothing written: error -72 "},
+      {"append " + db + " 重量=1",
+       "kdb: " + path + ": value refused, nothing written: error -61 指定字段不存在 (no such field): 重量=1\n"},
+      {"set " + db + " 9 数量=1", "kdb: " + path + ": cannot set: error -44 指定记录不存在 (no such record): record 9\n"},
+      {"append " + db + " -i 没有", "kdb: " + path + ": cannot open: error -30 "},
+      {"create " + Quote(created) + " 1名:int", "kdb: " + created + ": cannot create: error -18 "},
+      {"create " + Quote(created) + " 名:int 名:long", "kdb: " + created + ": cannot create: error -20 "},
+      {"create " + Quote(created) + " 名:text", "kdb: " + created + ": cannot create: error -19 "},
+      {"create " + Quote(created) + " 名:float32", "kdb: " + created + ": cannot create: error -17 "},
+      {"create " + db + " 名:int", "kdb: " + path + ": cannot create: error -2 创建数据库失败 (cannot create the database)\n"},
   };
   for (const Case& c : cases) {
     Result result = Kdb(c.arguments);
-    EXPECT_NE(result.status, 0) << c.arguments;
-    EXPECT_NE(result.err.find(c.output), std::string::npos) << c.arguments << "\n" << result.err;
+    EXPECT_EQ(result.status, 1) << c.arguments;
+    if (c.output.back() == '\n') {
+      EXPECT_EQ(result.err, c.output) << c.arguments;
+    } else {
+      EXPECT_EQ(result.err.rfind(c.output, 0), 0u) << c.arguments << "\n" << result.err;
+    }
   }
   std::ofstream(File("坏.kdb")) << "PKDB and not much else";
   EXPECT_NE(Kdb("check " + Quote(File("坏.kdb"))).err.find("error -22"), std::string::npos);
@@ -128,6 +140,17 @@ TEST_F(KdbTest, HostileFilesAreRefusedWithAReason) {
   platform::WriteI32(&huge[116 + 20], 3);
   platform::WriteI32(&huge[116 + 24], 4);
   std::ofstream(File("巨.kdb"), std::ios::binary).write(reinterpret_cast<const char*>(huge.data()), 188);
+  // The same with a record of 2 bytes holding one logic field at offset 0, on
+  // the record ID, and one such record.
+  std::vector<uint8_t> shortRecord = huge;
+  platform::WriteI32(&shortRecord[database::database_format::RecordCountOffset], 1);
+  platform::WriteI32(&shortRecord[database::database_format::NextRecordIdOffset], 2);
+  platform::WriteI32(&shortRecord[database::database_format::RecordLengthOffset], 2);
+  platform::WriteI32(&shortRecord[116 + 20], 7);
+  platform::WriteI32(&shortRecord[116 + 24], 0);
+  shortRecord.insert(shortRecord.end(), {1, 0});
+  std::ofstream(File("短.kdb"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(shortRecord.data()), static_cast<std::streamsize>(shortRecord.size()));
   struct Case {
     std::string arguments;
     std::string output;
@@ -138,6 +161,8 @@ TEST_F(KdbTest, HostileFilesAreRefusedWithAReason) {
       {"dump " + Quote(File("零.kdb")), "is not a regular file"},
       {"append " + Quote(File("巨.kdb")), "error -22"},
       {"info " + Quote(File("巨.kdb")), "error -22"},
+      {"check " + Quote(File("短.kdb")), "error -22"},
+      {"dump " + Quote(File("短.kdb")), "error -22"},
   };
   for (const Case& c : cases) {
     Result result = Kdb(c.arguments);
@@ -192,7 +217,14 @@ TEST_F(KdbTest, CheckReportsDamage) {
 TEST_F(KdbTest, CatalogueUsesThePasswordSetting) {
   ASSERT_EQ(Kdb("catalogue " + Quote(File("目录"))).status, 0);
   EXPECT_TRUE(std::filesystem::is_directory(File("目录/data")));
-  EXPECT_EQ(Kdb("catalogue " + Quote(File("目录"))).status, 1);  // data.kdb exists
+  // It starts with three categories, in the category file's own GBK form.
+  EXPECT_EQ(kdbtest::ReadAll(File("目录/配置.ini")),
+            Utf8ToGbk("[       表情       ]\r\n项目文本=       表情       \r\n[       动物       ]\r\n"
+                      "项目文本=       动物       \r\n[       其他       ]\r\n项目文本=       其他       \r\n"));
+  Result again = Kdb("catalogue " + Quote(File("目录")));
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, "kdb: " + File("目录") + " already holds a catalogue (" + File("目录") +
+                           "/data.kdb); nothing was changed\n");
   database::OpenOptions options;
   options.name = Gbk("目录/data.kdb");
   options.password = "Pel1Vo2Ka3Mirn4Tu";
@@ -218,13 +250,13 @@ TEST_F(KdbTest, OneBadValueWritesNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {"append " + db + " name=花 colour=white", "error -61: 指定字段不存在 (colour=white)"},
-      {"append " + db + " name=花 common=maybe", "(common=maybe)"},
-      {"append " + db + " name=花 age=notanumber", "(age=notanumber)"},
+      {"append " + db + " name=花 colour=white", "error -61 指定字段不存在 (no such field): colour=white"},
+      {"append " + db + " name=花 common=maybe", ": common=maybe"},
+      {"append " + db + " name=花 age=notanumber", ": age=notanumber"},
       {"append " + db + " age=4 name=😀", "name=😀: the value holds a character that GBK cannot hold"},
       {"append " + db + " name", "error -71"},
       {"set " + db + " 1 age=5 name=花😀", "GBK cannot hold"},
-      {"set " + db + " 1 age=5 common=maybe", "(common=maybe)"},
+      {"set " + db + " 1 age=5 common=maybe", ": common=maybe"},
   };
   for (const Case& c : cases) {
     Result result = Kdb(c.arguments);
@@ -261,6 +293,10 @@ TEST_F(KdbTest, TextCutToItsWidthIsReported) {
     EXPECT_NE(last.find("\"" + c.value.substr(0, c.value.find('=')) + "\":\"" + c.stored + "\""), std::string::npos)
         << c.value << "\n" << last;
   }
+  // A refused append writes nothing, so it warns of no cut either.
+  Result refused = Kdb("append " + db + " name=红楼梦 colour=red");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err.find("warning"), std::string::npos) << refused.err;
 }
 
 TEST_F(KdbTest, NamesWithoutExtensionAreExplained) {
@@ -390,7 +426,7 @@ TEST_F(KdbTest, ExclusiveOpenKeepsOtherProcessesOut) {
   for (const char* command : {"dump ", "append "}) {
     Result result = Kdb(command + Quote(db) + " -w 0");
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("error -12: 访问文件时产生共享冲突"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("error -12 访问文件时产生共享冲突 (sharing violation"), std::string::npos) << result.err;
   }
   // With a wait time the other process gets in once the file is closed.
   ASSERT_EQ(database::AddRecord(*database::CurrentDatabase()), database::Ok);

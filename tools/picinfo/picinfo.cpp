@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int Decoded = 0, NotDecoded = 1, Trouble = 2;
+constexpr int Decoded = 0, NotDecoded = 1, Trouble = 2, Damaged = 3;
 constexpr uint64_t MaxFileSize = uint64_t{1} << 31;  // as the picture loader reads at most
 
 constexpr const char* UsageLine = "usage: picinfo FILE [-o OUT.png | --frames N -o PREFIX]";
@@ -35,10 +35,15 @@ void PrintHelp() {
       "                                     one line \"frame=I delay=MSms\" per frame (the time\n"
       "                                     the frame stays, in milliseconds)\n"
       "\n"
-      "Formats and kinds: 0 none, 1 JPEG, 2 BMP (and 24-bit PCX), 3 ICO, 4 CUR, 5 GIF,\n"
-      "6 PCX with 256 colours, 7 PCX with 2 colours, 8 PNG.\n"
+      "Formats: none, jpeg, bmp, ico, cur, gif, pcx, png (the decoders' codes 0 to 8:\n"
+      "0 none, 1 JPEG, 2 BMP, 3 ICO, 4 CUR, 5 GIF, 6 and 7 PCX, 8 PNG).\n"
+      "Kinds, the decoded form: 24-bit (JPEG, BMP and true-colour PCX: codes 1, 2),\n"
+      "icon (3), cursor (4), 8-bit-indexed (GIF, the first image of an animation;\n"
+      "256-colour PCX: 5, 6), 1-bit (7), 32-bit-alpha (PNG: 8), none (0).\n"
       "Exit status: 0 when the picture was decoded, 1 when not (the reason on stderr),\n"
-      "2 for bad arguments or a file that cannot be read.\n"
+      "2 for bad arguments or a file that cannot be read, 3 when the picture is damaged\n"
+      "(a JPEG that ends early): what could be decoded is shown and written, and the\n"
+      "decoder's warning is on stderr.\n"
       "  -h, --help   show this text;  --version  show the version\n",
       UsageLine);
 }
@@ -48,17 +53,40 @@ int Usage(const std::string& message) {
   return Trouble;
 }
 
+// The format's name as the summary line gives it.
 const char* FormatName(int format) {
   switch (format) {
-    case pictures::Jpeg: return "JPEG";
-    case pictures::Bmp: return "BMP";
-    case pictures::Ico: return "ICO";
-    case pictures::Cur: return "CUR";
-    case pictures::Gif: return "GIF";
+    case pictures::Jpeg: return "jpeg";
+    case pictures::Bmp: return "bmp";
+    case pictures::Ico: return "ico";
+    case pictures::Cur: return "cur";
+    case pictures::Gif: return "gif";
     case pictures::Pcx8:
-    case pictures::Pcx1: return "PCX";
-    case pictures::Png: return "PNG";
-    default: return "unknown";
+    case pictures::Pcx1: return "pcx";
+    case pictures::Png: return "png";
+    default: return "none";
+  }
+}
+
+std::string FormatUpperName(int format) {
+  std::string name = FormatName(format);
+  for (char& c : name) c = static_cast<char>(c - ('a' <= c && c <= 'z' ? 'a' - 'A' : 0));
+  return name;
+}
+
+// The decoded form's name: what the pixel block holds.
+const char* KindName(const pictures::DecodedPicture* picture) {
+  if (!picture) return "none";
+  switch (picture->kind) {
+    case pictures::Jpeg:
+    case pictures::Bmp: return "24-bit";
+    case pictures::Ico: return "icon";
+    case pictures::Cur: return "cursor";
+    case pictures::Gif:
+    case pictures::Pcx8: return "8-bit-indexed";
+    case pictures::Pcx1: return "1-bit";
+    case pictures::Png: return "32-bit-alpha";
+    default: return "none";
   }
 }
 
@@ -177,7 +205,7 @@ int main(int argc, char** argv) {
 
   const int format = pictures::DetectPictureFormat(bytes.data(), bytes.size());
   const auto picture = pictures::DecodePicture(bytes.data(), bytes.size());
-  std::printf("format=%d kind=%d width=%d height=%d", format, picture ? picture->kind : 0,
+  std::printf("format=%s kind=%s width=%d height=%d", FormatName(format), KindName(picture.get()),
               picture ? picture->width : 0, picture ? picture->height : 0);
   if (picture && format == pictures::Gif) std::printf(" frames=%d", GifFrameCount(bytes));
   std::printf("\n");
@@ -187,12 +215,17 @@ int main(int argc, char** argv) {
                    "JPEG or PNG\n", file.c_str());
     } else {
       std::fprintf(stderr, "picinfo: %s: the %s data cannot be decoded: damaged or cut short, a variant the "
-                   "decoder does not read, or more than %lld pixels\n", file.c_str(), FormatName(format),
+                   "decoder does not read, or more than %lld pixels\n", file.c_str(), FormatUpperName(format).c_str(),
                    static_cast<long long>(pictures::MaxPicturePixels));
     }
     return NotDecoded;
   }
 
+  const int decodedStatus = picture->damage.empty() ? Decoded : Damaged;
+  if (decodedStatus == Damaged) {
+    std::fprintf(stderr, "picinfo: %s: the %s data is damaged (%s); what could be decoded is shown\n", file.c_str(),
+                 FormatUpperName(format).c_str(), picture->damage.c_str());
+  }
   if (frames >= 0) {
     if (format != pictures::Gif) {
       std::fprintf(stderr, "picinfo: --frames needs a GIF\n");
@@ -208,5 +241,5 @@ int main(int argc, char** argv) {
     }
     if (!WritePng(*bitmap, out)) return Trouble;
   }
-  return Decoded;
+  return decodedStatus;
 }

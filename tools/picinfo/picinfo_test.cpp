@@ -58,17 +58,35 @@ class Picinfo : public ::testing::Test {
 TEST_F(Picinfo, PrintsTheSummaryAndTheExitStatus) {
   Write("a.bmp", pictures::testing::BuildBmp(3, 2, 24, {0xFF0000, 0x00FF00, 0x0000FF, 0, 0x808080, 0xFFFFFF}));
   EXPECT_EQ(Run("a.bmp"), 0);
-  EXPECT_EQ(output_, "format=2 kind=2 width=3 height=2\n");
+  EXPECT_EQ(output_, "format=bmp kind=24-bit width=3 height=2\n");
 
   Write("junk.bin", {'n', 'o', 'p', 'e', 'n', 'o', 'p', 'e', '!'});
   EXPECT_EQ(Run("junk.bin"), 1);
-  EXPECT_EQ(output_, "format=0 kind=0 width=0 height=0\n");
+  EXPECT_EQ(output_, "format=none kind=none width=0 height=0\n");
   EXPECT_NE(errors_.find("junk.bin: not a picture"), std::string::npos) << errors_;
   const Bytes whole = Read("a.bmp");
   Write("cut.bmp", Bytes(whole.begin(), whole.begin() + 40));
   EXPECT_EQ(Run("cut.bmp"), 1);
-  EXPECT_EQ(output_, "format=2 kind=0 width=0 height=0\n");
+  EXPECT_EQ(output_, "format=bmp kind=none width=0 height=0\n");
   EXPECT_NE(errors_.find("cut.bmp: the BMP data cannot be decoded"), std::string::npos) << errors_;
+}
+
+TEST_F(Picinfo, AJpegThatEndsEarlyIsReportedDamagedAndStillWritten) {
+  // Noise makes the scan data, not the tables, the bulk of the file.
+  std::vector<uint8_t> noise(32 * 32 * 3);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 7919 % 251);
+  const Bytes good = pictures::testing::EncodeJpeg(32, 32, 3, noise, 95);
+  Write("cut.jpg", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 2 / 3)));
+  EXPECT_EQ(Run("cut.jpg -o cut.png"), 3);
+  EXPECT_EQ(output_, "format=jpeg kind=24-bit width=32 height=32\n");
+  EXPECT_NE(errors_.find("cut.jpg: the JPEG data is damaged (Premature end of JPEG file)"), std::string::npos)
+      << errors_;
+  auto png = ReadPng("cut.png");
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(png->width, 32);
+  Write("whole.jpg", good);
+  EXPECT_EQ(Run("whole.jpg"), 0);
+  EXPECT_EQ(errors_, "");
 }
 
 TEST_F(Picinfo, BadArgumentsAndFilesEndWithStatus2) {
@@ -126,7 +144,7 @@ TEST_F(Picinfo, WritesThePictureOverWhiteAsPng) {
   Write("i.ico", pictures::testing::BuildIco(
                      {{2, 1, 0, pictures::testing::BuildIconDib(2, 1, 24, {0x0000FF, 0}, {0, 1})}}));
   ASSERT_EQ(Run("i.ico -o i.png"), 0);
-  EXPECT_EQ(output_, "format=3 kind=3 width=2 height=1\n");
+  EXPECT_EQ(output_, "format=ico kind=icon width=2 height=1\n");
   auto ico = ReadPng("i.png");
   ASSERT_NE(ico, nullptr);
   EXPECT_EQ(PixelOf(*ico, 0, 0), (Rgb{0, 0, 255}));
@@ -141,12 +159,12 @@ TEST_F(Picinfo, WritesTheCanvasAfterEachFrame) {
   Write("anim.gif", pictures::testing::BuildGif(3, 2, table, {a, b}));
   ASSERT_EQ(Run("anim.gif --frames 3 -o anim"), 0);
   EXPECT_EQ(output_,
-            "format=5 kind=5 width=3 height=2 frames=2\nframe=0 delay=50ms\nframe=1 delay=250ms\nframe=2 delay=50ms\n");
+            "format=gif kind=8-bit-indexed width=3 height=2 frames=2\nframe=0 delay=50ms\nframe=1 delay=250ms\nframe=2 delay=50ms\n");
   ASSERT_EQ(Run("anim.gif"), 0);
-  EXPECT_EQ(output_, "format=5 kind=5 width=3 height=2 frames=2\n");
+  EXPECT_EQ(output_, "format=gif kind=8-bit-indexed width=3 height=2 frames=2\n");
   Write("still.gif", pictures::testing::BuildGif(3, 2, table, {a}));
   ASSERT_EQ(Run("still.gif"), 0);
-  EXPECT_NE(output_.find(" frames=1\n"), std::string::npos) << output_;
+  EXPECT_EQ(output_, "format=gif kind=8-bit-indexed width=3 height=2 frames=1\n");
   auto first = ReadPng("anim-000.png"), second = ReadPng("anim-001.png"), third = ReadPng("anim-002.png");
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
