@@ -12,6 +12,7 @@ packages=(
   libgif-dev imagemagick libmagickcore-6.q16-dev libsqlite3-dev
   librsvg2-bin lintian desktop-file-utils appstream qt6-translations-l10n
   fonts-wqy-zenhei xvfb xauth xdotool xclip x11-utils
+  qt6-wayland weston xwayland dbus-daemon dbus-bin python3-dbus python3-gi
   unicode-data
 )
 
