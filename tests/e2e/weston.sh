@@ -19,7 +19,7 @@ shots=${3:-}
 work=$(mktemp -d)
 cleanup() {
   # Whatever a failed phase left running.
-  [ -f "$work/pids" ] && xargs -r kill < "$work/pids" 2>/dev/null
+  [ -f "$work/pids" ] && xargs -r kill < "$work/pids" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
