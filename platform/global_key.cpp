@@ -5,10 +5,13 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/key_names.h"
 #include "platform/ui/ui_hotkey.h"
+#include "platform/ui/ui_hotkey_portal.h"
 
 // Xlib last: its macros (None, KeyPress, Bool ...) would clash with Qt's names.
 #include <X11/Xlib.h>
@@ -92,10 +95,34 @@ void Ungrab() {
   grab = Grab{};
 }
 
+// The picker's shortcut at the desktop's global-shortcuts portal.
+constexpr const char* PortalShortcutName = "pick";
+
+bool GrabOnX11(uint32_t modifiers, uint32_t virtualKey, GlobalKeyHandler handler);
+
 }  // namespace
 
 bool GrabGlobalKey(uint32_t modifiers, uint32_t virtualKey, GlobalKeyHandler handler) {
   Ungrab();
+  portal::ForgetShortcut(PortalShortcutName);
+  const std::string trigger = portal::Trigger(modifiers, virtualKey);
+  if (!trigger.empty() && portal::ShortcutsOffered()) {
+    // Where the desktop refuses the key, the X11 grab is tried in its place.
+    portal::BindShortcut(
+        PortalShortcutName, trigger, "Tavric Pick: show or hide the picker " + trigger, [handler] { handler(0); },
+        [modifiers, virtualKey, handler, trigger](const std::string& reason) {
+          if (!GrabOnX11(modifiers, virtualKey, handler)) {
+            std::fprintf(stderr, "tavric-pick: the key %s cannot work here: %s\n", trigger.c_str(), reason.c_str());
+          }
+        });
+    return true;
+  }
+  return GrabOnX11(modifiers, virtualKey, handler);
+}
+
+namespace {
+
+bool GrabOnX11(uint32_t modifiers, uint32_t virtualKey, GlobalKeyHandler handler) {
   if (!EnsureDisplay()) return false;
   const uint32_t keySym = KeySymForVirtualKey(virtualKey);
   if (keySym == 0) return false;
@@ -116,7 +143,12 @@ bool GrabGlobalKey(uint32_t modifiers, uint32_t virtualKey, GlobalKeyHandler han
   return true;
 }
 
-void ReleaseGlobalKey() { Ungrab(); }
+}  // namespace
+
+void ReleaseGlobalKey() {
+  Ungrab();
+  portal::ForgetShortcut(PortalShortcutName);
+}
 
 bool ActivateWindowAt(uintptr_t window, uint32_t timestamp) {
   if (!EnsureDisplay() || window == 0) return false;

@@ -1,7 +1,9 @@
 // A global key for a Qt program of its own (not the window runtime): the key
-// reaches a callback wherever the focus is on an X11 desktop, with the
-// timestamp of its press, and a window is activated with that timestamp, so
-// the window manager hands it the focus as it would for a click.
+// reaches a callback wherever the focus is, with the timestamp of its press,
+// and a window is activated with that timestamp, so the window manager hands
+// it the focus as it would for a click. Where the session offers the
+// desktop's global-shortcuts portal the key is bound there (its activations
+// carry no timestamp: 0); otherwise it is grabbed on the X11 root window.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +14,12 @@ namespace platform {
 // Called on the user-interface thread with the X server time of the press.
 using GlobalKeyHandler = std::function<void(uint32_t timestamp)>;
 
-// Grabs the key (a Vk* code) with the modifiers (Mod* of ui_hotkey.h) on the
-// root window, whatever lock keys are on; a later grab replaces the earlier
-// one. False when there is no X display (a Wayland session, the offscreen
-// backend), the key has no X key code, or another program holds it.
+// Grabs the key (a Vk* code) with the modifiers (Mod* of ui_hotkey.h): at the
+// portal, or on the root window whatever lock keys are on; a later grab
+// replaces the earlier one. False when there is no portal and no X display
+// (a Wayland session, the offscreen backend), the key has no X key code, or
+// another program holds it. A portal that later refuses the key falls back
+// to the X11 grab, and when that fails too says so on stderr.
 bool GrabGlobalKey(uint32_t modifiers, uint32_t virtualKey, GlobalKeyHandler handler);
 void ReleaseGlobalKey();
 

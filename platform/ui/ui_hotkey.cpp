@@ -140,16 +140,7 @@ bool Grab(HotKey* key, std::string* reason) {
   return !failed;
 }
 
-// The key in the XDG shortcut form that the portal takes: "CTRL+ALT+Down".
-std::string Trigger(uint32_t modifiers, uint32_t virtualKey) {
-  std::string trigger;
-  if (modifiers & ModControl) trigger += "CTRL+";
-  if (modifiers & ModAlt) trigger += "ALT+";
-  if (modifiers & ModShift) trigger += "SHIFT+";
-  if (modifiers & ModWin) trigger += "LOGO+";
-  const char* name = XKeysymToString(KeySymForVirtualKey(virtualKey));
-  return name ? trigger + name : std::string();
-}
+std::string PortalName(int32_t id) { return "hotkey-" + std::to_string(id); }
 
 void PortalActivated(int32_t id) {
   for (const HotKey& key : hotKeys) {
@@ -187,13 +178,13 @@ bool RegisterHotKey(Hwnd hwnd, int32_t id, uint32_t modifiers, uint32_t virtualK
     hotKeys.push_back(key);
     return true;
   }
-  const std::string trigger = Trigger(modifiers, virtualKey);
+  const std::string trigger = portal::Trigger(modifiers, virtualKey);
   if (!trigger.empty() && portal::ShortcutsOffered()) {
     // Accepted now; a refusal of the desktop comes later and falls back to the grab.
     key.portal = true;
     hotKeys.push_back(key);
-    portal::SetCallbacks(PortalActivated, PortalRefused);
-    portal::BindShortcut(id, trigger);
+    portal::BindShortcut(PortalName(id), trigger, "Tavric: global hotkey " + trigger, [id] { PortalActivated(id); },
+                         [id](const std::string& reason) { PortalRefused(id, reason); });
     return true;
   }
   std::string reason;
@@ -211,7 +202,7 @@ bool UnregisterHotKey(Hwnd hwnd, int32_t id) {
     // Id -1 releases every hotkey of the window (used when the window is destroyed).
     if (it->hwnd == hwnd && (it->id == id || id == -1)) {
       if (display && it->code != 0) Ungrab(*it);
-      if (it->portal) portal::ForgetShortcut(it->id);
+      if (it->portal) portal::ForgetShortcut(PortalName(it->id));
       it = hotKeys.erase(it);
       found = true;
     } else {

@@ -18,7 +18,12 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/key_names.h"
 #include "platform/qt_application.h"
+#include "platform/ui/ui_hotkey.h"
+
+// Xlib last: its macros (None, Bool ...) would clash with Qt's names.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -53,11 +58,8 @@ constexpr const char* Service = "org.freedesktop.portal.Desktop";
 constexpr const char* ObjectPath = "/org/freedesktop/portal/desktop";
 constexpr const char* Interface = "org.freedesktop.portal.GlobalShortcuts";
 constexpr const char* RequestInterface = "org.freedesktop.portal.Request";
-constexpr const char* IdPrefix = "hotkey-";
 constexpr int QuestionTimeoutMs = 3000;
 
-Activated activatedCallback = nullptr;
-Refused refusedCallback = nullptr;
 std::unique_ptr<Client> client;
 
 // libdbus would try to launch a bus of its own when the session names none;
@@ -69,16 +71,6 @@ bool SessionBusNamed() {
   struct stat status;
   return runtimeDir && *runtimeDir && stat((std::string(runtimeDir) + "/bus").c_str(), &status) == 0 &&
          S_ISSOCK(status.st_mode);
-}
-
-QString ShortcutName(int32_t id) { return QString::fromLatin1(IdPrefix) + QString::number(id); }
-
-// The identifier of a shortcut name of ours; 0 for any other name.
-int32_t IdOf(const QString& name) {
-  if (!name.startsWith(QLatin1String(IdPrefix))) return 0;
-  bool ok = false;
-  int32_t id = name.mid(static_cast<int>(std::strlen(IdPrefix))).toInt(&ok);
-  return ok ? id : 0;
 }
 
 QString ResponseReason(uint response) {
@@ -112,31 +104,39 @@ bool ShortcutsOffered() {
   return true;
 }
 
-void SetCallbacks(Activated activated, Refused refused) {
-  activatedCallback = activated;
-  refusedCallback = refused;
+std::string Trigger(uint32_t modifiers, uint32_t virtualKey) {
+  std::string trigger;
+  if (modifiers & ModControl) trigger += "CTRL+";
+  if (modifiers & ModAlt) trigger += "ALT+";
+  if (modifiers & ModShift) trigger += "SHIFT+";
+  if (modifiers & ModWin) trigger += "LOGO+";
+  const char* name = XKeysymToString(KeySymForVirtualKey(virtualKey));
+  return name ? trigger + name : std::string();
 }
 
-void BindShortcut(int32_t id, const std::string& trigger) {
+void BindShortcut(const std::string& name, const std::string& trigger, const std::string& description,
+                  Activated activated, Refused refused) {
   if (!client) client = std::make_unique<Client>();
-  client->Bind(id, QString::fromStdString(trigger));
+  client->Bind(QString::fromStdString(name), Client::Shortcut{QString::fromStdString(trigger),
+                                                              QString::fromStdString(description),
+                                                              std::move(activated), std::move(refused)});
 }
 
-void ForgetShortcut(int32_t id) {
-  if (client) client->Forget(id);
+void ForgetShortcut(const std::string& name) {
+  if (client) client->Forget(QString::fromStdString(name));
 }
 
-void Client::Bind(int32_t id, const QString& trigger) {
-  triggers_[id] = trigger;
+void Client::Bind(const QString& name, Shortcut shortcut) {
+  shortcuts_[name] = std::move(shortcut);
   switch (state_) {
-    case State::None: CreateSession(); break;
+    case State::Idle: CreateSession(); break;
     case State::Creating: break;  // bound with the others once the session is there
     case State::Ready: BindAll(); break;
     case State::Failed: RefuseAll("the desktop's shortcut portal gave no session"); break;
   }
 }
 
-void Client::Forget(int32_t id) { triggers_.erase(id); }
+void Client::Forget(const QString& name) { shortcuts_.erase(name); }
 
 QString Client::ExpectResponse(const char* slot) {
   QDBusConnection bus = QDBusConnection::sessionBus();
@@ -180,11 +180,11 @@ void Client::SessionCreated(uint response, const QVariantMap& results) {
 
 void Client::BindAll() {
   QList<PortalShortcut> shortcuts;
-  for (const auto& [id, trigger] : triggers_) {
+  for (const auto& [name, shortcut] : shortcuts_) {
     QVariantMap properties;
-    properties["description"] = QStringLiteral("Tavric: global hotkey %1").arg(trigger);
-    properties["preferred_trigger"] = trigger;
-    shortcuts.append(PortalShortcut{ShortcutName(id), properties});
+    properties["description"] = shortcut.description;
+    properties["preferred_trigger"] = shortcut.trigger;
+    shortcuts.append(PortalShortcut{name, properties});
   }
   QVariantMap options;
   options["handle_token"] = ExpectResponse(SLOT(ShortcutsBound(uint, QVariantMap)));
@@ -205,26 +205,29 @@ void Client::ShortcutsBound(uint response, const QVariantMap& results) {
   const QVariant list = results.value("shortcuts");
   if (list.canConvert<QDBusArgument>()) bound = qdbus_cast<QList<PortalShortcut>>(list.value<QDBusArgument>());
   // The desktop may leave out a shortcut whose key it would not give.
-  std::map<int32_t, QString> missing = triggers_;
-  for (const PortalShortcut& shortcut : bound) missing.erase(IdOf(shortcut.id));
-  for (const auto& [id, trigger] : missing) {
-    triggers_.erase(id);
-    if (refusedCallback) refusedCallback(id, "the desktop did not bind " + trigger.toStdString());
+  std::map<QString, Shortcut> missing = shortcuts_;
+  for (const PortalShortcut& shortcut : bound) missing.erase(shortcut.id);
+  for (const auto& [name, shortcut] : missing) {
+    shortcuts_.erase(name);
+    if (shortcut.refused) shortcut.refused("the desktop did not bind " + shortcut.trigger.toStdString());
   }
 }
 
 void Client::ShortcutActivated(const QDBusObjectPath& session, const QString& shortcutId, qulonglong,
                                const QVariantMap&) {
   if (session.path() != session_) return;
-  const int32_t id = IdOf(shortcutId);
-  if (id != 0 && triggers_.count(id) && activatedCallback) activatedCallback(id);
+  auto found = shortcuts_.find(shortcutId);
+  if (found == shortcuts_.end() || !found->second.activated) return;
+  // A copy: the callback may bind or forget shortcuts.
+  Activated activated = found->second.activated;
+  activated();
 }
 
 void Client::RefuseAll(const std::string& reason) {
-  std::map<int32_t, QString> refused;
-  refused.swap(triggers_);
+  std::map<QString, Shortcut> refused;
+  refused.swap(shortcuts_);
   for (const auto& entry : refused) {
-    if (refusedCallback) refusedCallback(entry.first, reason);
+    if (entry.second.refused) entry.second.refused(reason);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -20,25 +21,36 @@ namespace platform::portal {
 bool ShortcutsOffered();
 
 // Called on the user-interface thread for each activation of a bound shortcut.
-using Activated = void (*)(int32_t id);
+using Activated = std::function<void()>;
 // Called when the portal did not bind a shortcut (the user declined, or the
 // desktop failed); the reason is UTF-8, for the user.
-using Refused = void (*)(int32_t id, const std::string& reason);
-void SetCallbacks(Activated activated, Refused refused);
+using Refused = std::function<void(const std::string& reason)>;
 
-// Asks the portal to bind shortcut `id` with the preferred trigger (the XDG
-// shortcut form, "CTRL+ALT+Down"). The answer comes later, through the callbacks.
-void BindShortcut(int32_t id, const std::string& trigger);
-// Activations of `id` are no longer handed back (the portal has no unbinding).
-void ForgetShortcut(int32_t id);
+// The key in the XDG shortcut form that the portal takes ("CTRL+ALT+Down")
+// for the modifiers (Mod*) and virtual key; empty for a key without a name.
+std::string Trigger(uint32_t modifiers, uint32_t virtualKey);
+
+// Asks the portal to bind the shortcut `name` (unique in the process) with
+// the preferred trigger and a description the desktop may show. The answer
+// comes later, through the callbacks.
+void BindShortcut(const std::string& name, const std::string& trigger, const std::string& description,
+                  Activated activated, Refused refused);
+// Activations of `name` are no longer handed back (the portal has no unbinding).
+void ForgetShortcut(const std::string& name);
 
 // The session and its requests; signals of the bus arrive at its slots.
 class Client : public QObject {
   Q_OBJECT
 
  public:
-  void Bind(int32_t id, const QString& trigger);
-  void Forget(int32_t id);
+  struct Shortcut {
+    QString trigger;
+    QString description;
+    Activated activated;
+    Refused refused;
+  };
+  void Bind(const QString& name, Shortcut shortcut);
+  void Forget(const QString& name);
 
  public slots:
   void SessionCreated(uint response, const QVariantMap& results);
@@ -47,16 +59,16 @@ class Client : public QObject {
                          const QVariantMap& options);
 
  private:
-  enum class State { None, Creating, Ready, Failed };
+  enum class State { Idle, Creating, Ready, Failed };
   QString ExpectResponse(const char* slot);
   void CreateSession();
   void BindAll();
   void RefuseAll(const std::string& reason);
 
-  State state_ = State::None;
+  State state_ = State::Idle;
   QString session_;
   int tokens_ = 0;
-  std::map<int32_t, QString> triggers_;  // every shortcut asked for, by identifier
+  std::map<QString, Shortcut> shortcuts_;  // every shortcut asked for and not refused, by name
 };
 
 }  // namespace platform::portal

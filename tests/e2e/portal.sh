@@ -4,11 +4,13 @@
 # Xvfb. tavric binds its hotkey there (hotkey-33001, preferred trigger Down) and
 # the picture steps each time the portal says the shortcut fired. When the
 # portal refuses, tavric grabs the key on X11 instead; when that fails too
-# (another tavric holds the key) both are reported on stderr, once.
-#   portal.sh TAVRIC KDB
+# (another tavric holds the key) both are reported on stderr, once. The
+# picker binds its key there too, and the portal's activation shows its popup.
+#   portal.sh TAVRIC KDB [TAVRIC_PICK]
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 portal=$(cd "$(dirname "$0")" && pwd)/fake_portal.py
+pick=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 [ -n "${KEEP_WORK:-}" ] && trap - EXIT && echo "work: $work"
@@ -19,7 +21,7 @@ make_colour_catalogue "$work/other" 1 "$1" "$2"
 cat > "$work/drive.sh" <<'DRIVE'
 set -u
 source "$E2E_LIB"
-work=$1 portal=$2 mode=$3
+work=$1 portal=$2 mode=$3 pick=${4:-}
 dir=$work/three
 export XDG_RUNTIME_DIR=$work/run-$mode
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -44,6 +46,19 @@ portal_pid=$!
 poll 30 grep -q '^ready$' "$log"
 check "the fake portal is on the bus" 1 "$(grep -c '^ready$' "$log")"
 
+if [ "$mode" = pick ]; then
+  "$pick" --background "$dir" > "$work/pick.out" 2> "$work/pick.err" &
+  pick_pid=$!
+  poll 60 grep -q '^BindShortcuts' "$log"
+  check "the picker's key bound: pick, CTRL+ALT+p" 1 "$(grep -c '^BindShortcuts session pick CTRL+ALT+p$' "$log")"
+  popup() { xdotool search --onlyvisible --name '^Tavric Pick$' 2>/dev/null | head -1; }
+  check "no popup before the activation" "" "$(popup)"
+  check "the portal fires the picker's shortcut" booleantrue "$(fire pick)"
+  poll 30 eval '[ -n "$(popup)" ]'
+  check "the activation shows the popup" yes "$([ -n "$(popup)" ] && echo yes || echo no)"
+  kill $pick_pid $portal_pid
+  exit 0
+fi
 if [ "$mode" = refuse ]; then
   # Another tavric, without a session bus, holds Down through its X11 grab.
   other=$work/other
@@ -91,8 +106,8 @@ check "exit status after Escape" 0 "$status"
 kill $portal_pid
 DRIVE
 
-for mode in ${MODES:-bind refuse}; do
-  under_xvfb 150 1280x1024 dbus-run-session -- bash "$work/drive.sh" "$work" "$portal" "$mode" || true
+for mode in ${MODES:-bind refuse ${pick:+pick}}; do
+  under_xvfb 150 1280x1024 dbus-run-session -- bash "$work/drive.sh" "$work" "$portal" "$mode" "$pick" || true
 done
 cat "$work/results.txt"
 ! grep -q '^FAIL' "$work/results.txt" && [ "$(grep -c '^ok' "$work/results.txt")" -ge 19 ]
