@@ -10,7 +10,9 @@
 // never a part of one.
 #include "platform/profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +23,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/gbk.h"
@@ -321,6 +326,36 @@ bool WriteAll(int fd, const std::string& content) {
   return true;
 }
 
+// Removes the temporary files that writers killed half-way left in `folder`:
+// ".ini-PID-N.tmp" of a process that no longer exists, or of this process's
+// number (a process before it that had the same number; this process leaves
+// none behind). Runs under the folder lock, which every writer holds while
+// its temporary file exists, so none of them is being written.
+void RemoveLeftovers(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  const pid_t self = getpid();
+  std::vector<std::string> leftovers;
+  while (dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(".ini-") || !name.ends_with(".tmp")) continue;
+    const std::string_view middle = name.substr(5, name.size() - 9);
+    const size_t dash = middle.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == middle.size()) continue;
+    const std::string_view pidText = middle.substr(0, dash), counterText = middle.substr(dash + 1);
+    auto digits = [](std::string_view text) {
+      return text.size() <= 10 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(pidText) || !digits(counterText)) continue;
+    const long long pid = std::stoll(std::string(pidText));
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) continue;
+    const bool gone = kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    if (gone || pid == self) leftovers.emplace_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : leftovers) unlinkat(AT_FDCWD, (folder + "/" + name).c_str(), 0);
+}
+
 // Puts `content` in place of the file `native` in `folder`: written to a new
 // file beside it, flushed, given the old file's permissions (a new file gets
 // the usual 0666 less the umask), then renamed over it.
@@ -394,6 +429,7 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
   if (!Edit(&content, section, key, value)) return true;
   // A file that may not be written is not replaced either.
   if (exists && faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  RemoveLeftovers(folder);
   return Replace(folder, native, content, exists ? &old : nullptr);
 }
 
