@@ -56,13 +56,35 @@ std::string ProgramFileName() {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string CurrentDirectory() {
+std::string NativeCurrentDirectory() {
   std::vector<char> buffer(4096);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE) return std::string();
     buffer.resize(buffer.size() * 2);
   }
-  return Utf8ToGbk(buffer.data());
+  return buffer.data();
+}
+
+std::string CurrentDirectory() { return Utf8ToGbk(NativeCurrentDirectory()); }
+
+std::string NativeProgramDirectory() {
+  if (!ChosenProgramDirectory().empty()) return GbkToUtf8(ChosenProgramDirectory());
+  if (!ProgramPathForTesting().empty()) {
+    const std::string native = GbkToUtf8(ProgramPathForTesting());
+    const size_t slash = native.rfind('/');
+    return slash == std::string::npos ? std::string() : native.substr(0, slash == 0 ? 1 : slash);
+  }
+  std::vector<char> buffer(4096);
+  for (;;) {
+    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < buffer.size()) {
+      const std::string native(buffer.data(), static_cast<size_t>(n));
+      const size_t slash = native.rfind('/');
+      return slash == std::string::npos ? std::string() : native.substr(0, slash == 0 ? 1 : slash);
+    }
+    buffer.resize(buffer.size() * 2);
+  }
 }
 
 bool SetCurrentDirectory(const std::string& path) {
