@@ -456,4 +456,57 @@ std::vector<std::string> GetPrivateProfileSectionNames(size_t bufferSize, const 
   return names;
 }
 
+ProfileState ReadProfileFile(const std::string& file, std::string* content) {
+  switch (Load(ExistingNativePath(file), content)) {
+    case Loaded::Content: return ProfileState::Content;
+    case Loaded::Missing: return ProfileState::Missing;
+    case Loaded::Unreadable: break;
+  }
+  return ProfileState::Unreadable;
+}
+
+bool UpdateProfileFile(const std::string& file,
+                       const std::function<ProfileUpdate(ProfileState state, std::string* content)>& edit) {
+  const std::string native = WriteTarget(ExistingNativePath(file));
+  const std::string folder = FolderOf(native);
+  FolderLock lock(folder);
+  if (!lock.Held()) return false;
+  std::string content;
+  const Loaded loaded = Load(native, &content);
+  struct stat old;
+  const bool exists = lstat(native.c_str(), &old) == 0;
+  ProfileState state = loaded == Loaded::Content ? ProfileState::Content
+                       : loaded == Loaded::Missing ? ProfileState::Missing
+                                                   : ProfileState::Unreadable;
+  // Something that is not a regular file reads as missing, but is never replaced.
+  const bool special = exists && !S_ISREG(old.st_mode);
+  if (special) state = ProfileState::Unreadable;
+  switch (edit(state, &content)) {
+    case ProfileUpdate::Keep: return true;
+    case ProfileUpdate::Remove:
+      if (special) return false;
+      return !exists || unlink(native.c_str()) == 0 || errno == ENOENT;
+    case ProfileUpdate::Replace: break;
+  }
+  if (special) return false;
+  if (exists && faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  RemoveLeftovers(folder);
+  return Replace(folder, native, content, exists ? &old : nullptr);
+}
+
+std::vector<ProfileSection> ProfileSections(const std::string& content, const std::string& key) {
+  std::vector<ProfileSection> sections;
+  Line line;
+  for (size_t at = 0; NextLine(content, at, &line); at = line.next) {
+    const Parsed parsed = Parse(content, line);
+    if (parsed.header) {
+      sections.push_back({std::string(parsed.name), std::string(), false});
+    } else if (parsed.entry && !sections.empty() && !sections.back().found && EqualNoCase(parsed.name, Trim(key))) {
+      sections.back().value = std::string(Unquote(parsed.value));
+      sections.back().found = true;
+    }
+  }
+  return sections;
+}
+
 }  // namespace platform
