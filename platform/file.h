@@ -156,6 +156,10 @@ bool FileExists(const std::string& path);
 bool IsRegularFile(const std::string& path);
 // Overwrites the target. Both must be regular files (or the target missing).
 bool CopyFile(const std::string& source, const std::string& target);
+// Copies into a new file: fails when anything is at `target` already, a
+// symbolic link included, so the copy never writes through a link into a file
+// elsewhere. A copy that fails half-way removes what it wrote.
+bool CopyToNewFile(const std::string& source, const std::string& target);
 bool DeleteFile(const std::string& path);
 bool MoveFile(const std::string& source, const std::string& target);  // fails when target exists
 // Renames `source` to `target` in one step, replacing an existing target: a

@@ -1,11 +1,13 @@
 // Process services over POSIX.
 #include "platform/system.h"
 
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "platform/file.h"
@@ -90,6 +92,13 @@ std::string NativeProgramDirectory() {
 bool SetCurrentDirectory(const std::string& path) {
   if (path.empty()) return false;
   return chdir(NativePath(path).c_str()) == 0;
+}
+
+uint32_t ProcessId() { return static_cast<uint32_t>(getpid()); }
+
+bool ProcessExists(uint32_t id) {
+  if (id == 0 || id > static_cast<uint32_t>(std::numeric_limits<pid_t>::max())) return false;
+  return kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
 }
 
 uint32_t TickCount() {

@@ -33,6 +33,11 @@ std::string NativeProgramDirectory();
 std::string NativeCurrentDirectory();
 bool SetCurrentDirectory(const std::string& path);
 
+// This process's number, as the system knows it.
+uint32_t ProcessId();
+// Whether a process with this number exists (false once it has ended).
+bool ProcessExists(uint32_t id);
+
 // Milliseconds since an arbitrary fixed point (the system start), wrapping at 2^32.
 uint32_t TickCount();
 void Sleep(uint32_t milliseconds);
