@@ -160,7 +160,9 @@ TEST(Settings, ManyBadLinesAreCountedNotListed) {
     size_t total = 0;
     for (const std::string& problem : problems) total += problem.size();
     EXPECT_LT(total, 2000u);
-    if (c.text.starts_with("bad")) EXPECT_EQ(s.hotkey.virtualKey, 0x7B);  // F12
+    if (c.text.starts_with("bad")) {
+      EXPECT_EQ(s.hotkey.virtualKey, 0x7B);  // F12
+    }
   }
 }
 
