@@ -457,7 +457,7 @@ TEST_F(CatalogueImportTest, TheLimitCountsThePictureFolderAtEachImport) {
 
 // ---- Categories ----
 
-TEST_F(CatalogueImportTest, CategoriesLoadIntoBothBoxesAndTheFileIsKeptAndWrittenBack) {
+TEST_F(CatalogueImportTest, CategoriesLoadIntoBothBoxesAndTheFileIsKeptAsItIs) {
   MakeRecords(1);
   WriteCategoryFile("[商品]\r\n项目文本=商品\r\n[风景]\r\n项目文本=风景\r\n[表情]\r\n项目文本=表情\r\n");
   Start();
@@ -467,14 +467,11 @@ TEST_F(CatalogueImportTest, CategoriesLoadIntoBothBoxesAndTheFileIsKeptAndWritte
   ASSERT_EQ(Items(组合框2).size(), 4u);
   EXPECT_EQ(Items(组合框2)[0].second, 0);
   EXPECT_EQ(Items(组合框2)[3], std::make_pair(pad + "表情" + pad, 3));
-  // The file stays while the program runs.
-  EXPECT_TRUE(fs::exists(folder_ / "配置.ini"));
-  window::UnloadAllWindows();  // the about-to-be-destroyed event saves
-  auto section = [&](const std::string& name) {
-    return "[" + pad + name + pad + "]\r\n项目文本=" + pad + name + pad + "\r\n";
-  };
-  EXPECT_EQ(FileText(folder_ / "配置.ini"), section("商品") + section("风景") + section("表情"));
-  EXPECT_FALSE(fs::exists(folder_ / "配置.ini.new"));
+  // The file stays while the program runs, and a program that changed
+  // nothing leaves it as it is when it ends.
+  const std::string before = FileText(folder_ / "配置.ini");
+  window::UnloadAllWindows();  // the about-to-be-destroyed event
+  EXPECT_EQ(FileText(folder_ / "配置.ini"), before);
   TearDown();
 
   // Any section is a category; one without the key has an empty name.
@@ -483,6 +480,81 @@ TEST_F(CatalogueImportTest, CategoriesLoadIntoBothBoxesAndTheFileIsKeptAndWritte
   WriteCategoryFile("[甲]\r\n项目文本=甲\r\n[乙]\r\nother=x\r\n");
   Start();
   EXPECT_EQ(Items(组合框1), (Items_{{pad + "甲" + pad, 1}, {pad + pad, 2}}));
+}
+
+// Another program changes the file while this one runs: this program's change
+// is made to the file as it is then, keeps the other's, and shows the list the
+// file then holds; a rename of a category that the other renamed is refused.
+TEST_F(CatalogueImportTest, ChangesKeepAnotherProgramsCategoriesAndShowThem) {
+  MakeRecords(1);
+  WriteCategoryFile("[商品]\r\n项目文本=商品\r\n[风景]\r\n项目文本=风景\r\n");
+  Start();
+  const std::string pad = "       ";
+  WriteCategoryFile("[商品]\r\n项目文本=商品\r\n[风景]\r\n项目文本=山水\r\n[动物]\r\n项目文本=动物\r\n");
+  SetTextProperty(MainUnit(编辑框7), "表情");
+  Click(按钮5);
+  EXPECT_EQ(LastMessage(), "新分类  表情  添加成功！！！");
+  using Items_ = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(Items(组合框1), (Items_{{pad + "商品" + pad, 1}, {pad + "山水" + pad, 2}, {pad + "动物" + pad, 3},
+                                   {pad + "表情" + pad, 4}}));
+  EXPECT_EQ(Items(组合框2).size(), 5u);
+  // The other program renames 动物 meanwhile; this one's rename of it is refused.
+  WriteCategoryFile("[商品]\r\n项目文本=商品\r\n[风景]\r\n项目文本=山水\r\n[鸟]\r\n项目文本=鸟\r\n[表情]\r\n项目文本=表情\r\n");
+  Tick(选择框3, true);
+  ChooseQuick(3);
+  SetTextProperty(MainUnit(编辑框7), "猫");
+  messages.clear();
+  Click(按钮6);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "这个分类刚被另一个程序修改了，请看清后重新选择。");
+  EXPECT_EQ(Items(组合框2)[3].first, pad + "鸟" + pad);
+  const std::string before = FileText(folder_ / "配置.ini");
+  window::UnloadAllWindows();
+  EXPECT_EQ(FileText(folder_ / "配置.ini"), before);
+}
+
+// A file that cannot be read, or not written back without changing what a
+// category value means, is never written; changes are refused with a message.
+TEST_F(CatalogueImportTest, AnUnreadableOrUnwritableCategoryFileIsLeftAlone) {
+  const std::string unwritable[] = {
+      "[甲]\r\n项目文本=甲\r\n[乙]\r\nother=x\r\n[丙]\r\nother=y\r\n[丁]\r\n项目文本=丁\r\n",
+      "[Cat]\r\n项目文本=Cat\r\n[cat]\r\n项目文本=kitten\r\n",
+  };
+  for (const std::string& content : unwritable) {
+    if (&content != &unwritable[0]) {
+      TearDown();
+      SetUp();
+    }
+    MakeRecords(1);
+    WriteCategoryFile(content);
+    Start();
+    const size_t shown = Items(组合框2).size();
+    SetTextProperty(MainUnit(编辑框7), "新的");
+    messages.clear();
+    Click(按钮5);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("配置.ini 中的分类无法原样写回"), std::string::npos) << messages[0].text;
+    EXPECT_EQ(Items(组合框2).size(), shown);
+    window::UnloadAllWindows();
+    EXPECT_EQ(FileText(folder_ / "配置.ini"), content);
+  }
+  // Larger than the reader's limit: unreadable, not "no categories".
+  TearDown();
+  SetUp();
+  MakeRecords(1);
+  WriteCategoryFile("[商品]\r\n项目文本=商品\r\n");
+  fs::resize_file(folder_ / "配置.ini", 17u << 20);
+  Start();
+  EXPECT_EQ(Items(组合框2).size(), 1u);
+  EXPECT_EQ(platform::GbkToUtf8(TextProperty(MainUnit(组合框1), window::prop::ComboContent)),
+            platform::GbkToUtf8("分类无法读取（配置.ini）"));
+  SetTextProperty(MainUnit(编辑框7), "新的");
+  messages.clear();
+  Click(按钮5);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "配置.ini 无法读取，分类现在不能修改。");
+  window::UnloadAllWindows();
+  EXPECT_EQ(fs::file_size(folder_ / "配置.ini"), 17u << 20);
 }
 
 TEST_F(CatalogueImportTest, AddingAndRenamingWriteTheFileAtOnceAndRefuseNamesItCannotHold) {
