@@ -2,6 +2,7 @@
 #include "catalogue/category_file.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/gbk.h"
@@ -42,22 +43,22 @@ CategoryFileList ParseCategoryFile(platform::ProfileState state, const std::stri
   if (state != platform::ProfileState::Content) return list;
   const std::vector<platform::ProfileSection> sections = platform::ProfileSections(content, ItemKey);
   size_t namesBytes = 1;
-  std::unordered_set<std::string> seen;
+  std::unordered_map<std::string, size_t> firstOfName;  // folded section name -> its first section
+  std::unordered_set<std::string> seen;                 // folded category names
   for (size_t k = 0; k < sections.size(); ++k) {
     // The value comes from the first section of this name, as a lookup by name finds it.
-    const auto first = std::find_if(sections.begin(), sections.begin() + static_cast<long>(k) + 1,
-                                    [&](const platform::ProfileSection& s) { return SameName(s.name, sections[k].name); });
+    const size_t first = firstOfName.emplace(Folded(sections[k].name), k).first->second;
     namesBytes += sections[k].name.size() + 1;
     if (namesBytes > NamesLimit) {
       list.unwritable = "分类名过多";
       break;
     }
-    std::string name = first->value;
+    std::string name = sections[first].value;
     if (name.size() >= ValueLimit) {
       list.unwritable = "分类名过长";
       name = name.substr(0, ValueLimit - 1);
     }
-    if (first != sections.begin() + static_cast<long>(k)) {
+    if (first != k) {
       list.unwritable = "有两个分类同名（" + sections[k].name + "）";
     } else if (!sections[k].found || name.empty()) {
       list.unwritable = "有分类没有名字（" + sections[k].name + "）";
