@@ -23,12 +23,14 @@
 #include "catalogue/unit_access.h"
 #include "database/database.h"
 #include "database/database_commands.h"
+#include "database/database_format.h"
 #include "platform/file.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/modules.h"
 #include "platform/shell.h"
 #include "platform/system.h"
+#include "platform/test_process.h"
 #include "platform/ui/ui_clipboard.h"
 #include "platform/ui/ui_file_dialog.h"
 #include "platform/ui/ui_queue.h"
@@ -231,6 +233,44 @@ class CatalogueImportTest : public ::testing::Test {
     SetChecked(MainUnit(选择框2), common);
   }
 
+  // Another program on the catalogue, in a process of its own: it opens
+  // data.kdb (under a second name, as one process opens a path once), takes
+  // the header lock that imports and record steps take, tells this process,
+  // then runs `whileHeld` and ends, which releases the lock.
+  std::unique_ptr<platform::testing::ChildProcess> HoldHeaderLock(std::function<int()> whileHeld) {
+    fs::remove(folder_ / "other.kdb");
+    fs::create_hard_link(folder_ / "data.kdb", folder_ / "other.kdb");
+    const std::string other = platform::Utf8ToGbk((folder_ / "other.kdb").string());
+    auto holder = std::make_unique<platform::testing::ChildProcess>([=](platform::testing::ChildProcess& self) {
+      database::OpenOptions options;
+      options.name = other;
+      options.password = CataloguePassword();
+      if (database::Open(options) != database::Ok) return 90;
+      if (database::Lock(*database::CurrentDatabase(), database::database_format::HeaderLockPosition) != database::Ok) {
+        return 91;
+      }
+      self.SignalReady();
+      return whileHeld();
+    });
+    EXPECT_TRUE(holder->WaitReady());
+    return holder;
+  }
+  // Whether an import's copy of its picture lies beside the catalogue.
+  bool ImportCopyPresent() const {
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.path().filename().string().starts_with(".import-")) return true;
+    }
+    return false;
+  }
+  // Polls for an import's copy for up to `seconds`.
+  bool ImportCopyAppears(int seconds) const {
+    for (int i = 0; i < seconds * 50; ++i) {
+      if (ImportCopyPresent()) return true;
+      platform::Sleep(20);
+    }
+    return false;
+  }
+
   fs::path folder_, outside_;
 };
 
@@ -423,6 +463,99 @@ TEST_F(CatalogueImportTest, TheNumberIsThatOfTheRecordAppendedWhileAnotherProgra
   EXPECT_EQ(Record(5).fileName, "5.png");
   EXPECT_EQ(FileBytes(folder_ / "data" / "5.png"), catalogue::testing::SolidBmp(0x010203));
   EXPECT_EQ(Text(标签12), "5");
+}
+
+// Another program holds the catalogue (an import of its own): this import
+// copies its picture before it waits, so the lock is never held for a copy;
+// and the picture limit is counted under the lock, so a picture the other
+// program added meanwhile counts.
+TEST_F(CatalogueImportTest, AnImportCopiesBeforeTheLockAndCountsTheLimitUnderIt) {
+  MakeRecords(3);  // 1.bmp to 3.bmp and 001.jpg
+  WriteCategoryFile("[甲]\r\n项目文本=甲\r\n");
+  Start();
+  FillPanel(Picture("mine.png", 0x010203), "我的", 0);
+  auto holder = HoldHeaderLock([&] { return ImportCopyAppears(5) ? 0 : 2; });
+  Click(按钮19);  // waits for the lock
+  EXPECT_EQ(holder->Wait(), 0) << "the copy was not made before the lock was taken";
+  EXPECT_EQ(LastMessage(), "第4张图片添加成功！");
+  EXPECT_EQ(FileBytes(folder_ / "data" / "4.png"), catalogue::testing::SolidBmp(0x010203));
+  EXPECT_FALSE(ImportCopyPresent());
+
+  // 998 files; the other program adds the 999th while this import waits.
+  for (int n = 6; n <= 998; ++n) catalogue::testing::WriteFile(folder_ / "data" / ("x" + std::to_string(n)), {});
+  FillPanel(Picture("late.png"), "晚了", 0);
+  const fs::path ninehundredninetyninth = folder_ / "data" / "x999";
+  holder = HoldHeaderLock([&] {
+    ImportCopyAppears(5);
+    catalogue::testing::WriteFile(ninehundredninetyninth, {});
+    return 0;
+  });
+  messages.clear();
+  Click(按钮19);
+  EXPECT_EQ(holder->Wait(), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].caption, "用户请注意：");
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(folder_ / "data")) files += entry.is_regular_file();
+  EXPECT_EQ(files, 999u);
+  EXPECT_EQ(RecordCount(), 4);
+  EXPECT_FALSE(ImportCopyPresent());
+}
+
+// A picture file whose number's name is taken in the picture folder (a
+// symbolic link to a file elsewhere, or a file) is never written through.
+TEST_F(CatalogueImportTest, ANameTakenInThePictureFolderIsRefusedAndNothingWrittenThroughIt) {
+  MakeRecords(3);
+  WriteCategoryFile("[甲]\r\n项目文本=甲\r\n");
+  catalogue::testing::WriteFile(outside_ / "victim.txt", {'v', 'i', 'c', 't', 'i', 'm'});
+  fs::create_symlink(outside_ / "victim.txt", folder_ / "data" / "4.bmp");
+  Start();
+  FillPanel(Picture("p.bmp"), "描述", 0);
+  messages.clear();
+  Click(按钮19);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "图片文件夹中已经有 data\\4.bmp，图片未能添加。");
+  EXPECT_EQ(FileText(outside_ / "victim.txt"), "victim");
+  EXPECT_TRUE(fs::is_symlink(folder_ / "data" / "4.bmp"));
+  EXPECT_EQ(RecordCount(), 3);
+  EXPECT_FALSE(ImportCopyPresent());
+}
+
+// Another program holds the catalogue longer than a record step waits: the
+// common mark and assign mode tell the user and touch no record (the record
+// cursor is still on another picture).
+TEST_F(CatalogueImportTest, AHandlerActsOnNoRecordItCouldNotReach) {
+  MakeRecords(5);
+  WriteCategoryFile("[甲]\r\n项目文本=甲\r\n[乙]\r\n项目文本=乙\r\n");
+  Start();
+  ChooseRow(4);  // record 5 on display
+  Record(2);     // the cursor on record 2
+  auto holder = HoldHeaderLock([] {
+    platform::Sleep(3500);
+    return 0;
+  });
+  messages.clear();
+  Click(按钮17);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "另一个程序正在使用图片目录，第5张图片现在无法读写，请稍后再试。");
+  EXPECT_EQ(holder->Wait(), 0);
+  EXPECT_FALSE(Record(2).common);
+  EXPECT_FALSE(Record(5).common);
+
+  Tick(选择框1, true);
+  ChooseRow(3);  // record 4
+  Record(1);
+  holder = HoldHeaderLock([] {
+    platform::Sleep(3500);
+    return 0;
+  });
+  messages.clear();
+  ChooseQuick(2);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "另一个程序正在使用图片目录，第4张图片现在无法读写，请稍后再试。");
+  EXPECT_EQ(holder->Wait(), 0);
+  EXPECT_EQ(Record(1).category, "0");
+  EXPECT_EQ(Record(4).category, "0");
 }
 
 TEST_F(CatalogueImportTest, ADescriptionLongerThanItsFieldIsCutBeforeAWholeCharacter) {

@@ -117,6 +117,13 @@ bool ReportChange(CategoryChange change, const std::string& name, const Category
   return false;
 }
 
+// Another program holds the catalogue (an import, a start) longer than a
+// record step waits: nothing is done to any record.
+void ShowRecordBusy(int32_t number) {
+  ShowMessage(("另一个程序正在使用图片目录，第" + ToText(number) + "张图片现在无法读写，请稍后再试。").c_str(),
+              MbWarningOk, Attention);
+}
+
 // The record number of the picture list's current row, or 0 when no row
 // naming a record of the catalogue is chosen.
 int32_t ChosenRowNumber() {
@@ -211,7 +218,10 @@ void CategorySelected() {
       ShowMessage("请先在左边的图片列表中选中要分类的图片，再选择分类。", 0, Attention);
       return;
     }
-    GoToRecord(number);
+    if (!GoToRecord(number)) {
+      ShowRecordBusy(number);
+      return;
+    }
     WriteTextField(FieldCategory, ToText(value));
     return;
   }
@@ -252,7 +262,12 @@ void ToggleCommon() {
     ShowMessage("请先选择一张图片，再把它添加到常用。", 0, Attention);
     return;
   }
-  GoToRecord(number);
+  // A record that could not be reached is never marked in its place: the
+  // cursor would still be on another picture.
+  if (!GoToRecord(number)) {
+    ShowRecordBusy(number);
+    return;
+  }
   if (ReadLogicField(FieldCommon)) {
     if (ShowMessage("该图片已经设置为常用图片了\r\n请问是否取消图片常用设置？", MbQuestionYesNo, "主人：请勿重复") ==
         AnswerYes) {

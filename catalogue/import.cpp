@@ -8,12 +8,14 @@
 #include "catalogue/categories.h"
 #include "catalogue/command_access.h"
 #include "catalogue/external_routines.h"
+#include "catalogue/picture_copy.h"
 #include "catalogue/record_access.h"
 #include "catalogue/unit_access.h"
 #include "database/database.h"
 #include "database/database_commands.h"
 #include "database/database_format.h"
 #include "database/lock_attempt.h"
+#include "platform/file.h"
 #include "runtime/commands.h"
 #include "runtime/external.h"
 #include "runtime/runtime.h"
@@ -155,36 +157,66 @@ void ImportPicture() {
     return;
   }
 
+  // The picture is copied beside the catalogue before the lock is taken: the
+  // lock is held for the count, the move into the picture folder and the
+  // append, not for the copy of a large file.
+  PictureCopy copy(source, RunDirectory());
+  if (!copy.Made()) {
+    ShowMessage(("图片 " + source + " 复制到图片文件夹失败，图片未能添加。").c_str(), MbWarningOk, Attention);
+    return;
+  }
+  enum class Outcome { Added, Busy, Limit, Taken, MoveFailed, AppendFailed, FieldsIncomplete };
+  Outcome outcome = Outcome::Added;
   int32_t number = 0;
   std::string fileName;
   {
     CatalogueAppendLock lock;
     if (!lock.Held()) {
+      outcome = Outcome::Busy;
+    } else if (PictureFolderFileCount() >= PictureLimit) {
+      // Counted under the lock: programs importing at once cannot pass the limit together.
+      outcome = Outcome::Limit;
+    } else {
+      number = RecordCount() + 1;
+      fileName = ToText(number) + FileExtension(source);
+      const std::string target = PictureFolder() + fileName;
+      // The picture is placed first: a move that fails leaves no record behind.
+      // Nothing is written through a name that exists (a file, a symbolic link).
+      if (!copy.PlaceAs(target)) {
+        outcome = platform::FileExists(target) || platform::IsSymbolicLink(target) ? Outcome::Taken : Outcome::MoveFailed;
+      } else if (!AddRecordAtEnd() || lock.AppendedNumber() != number) {
+        DeleteFileNamed(target);
+        outcome = Outcome::AppendFailed;
+      } else {
+        const std::string value = ToText(ComboItemData(CategoryBox, category));
+        const bool written = GoToRecord(number) && WriteTextField(FieldNumber, ToText(number)) &&
+                             WriteTextField(FieldFileName, fileName) && WriteTextField(FieldCategory, value) &&
+                             WriteTextField(FieldDescription, description) && WriteLogicField(FieldCommon, common);
+        // The record is there with its picture, but not all of its fields are.
+        if (!written) outcome = Outcome::FieldsIncomplete;
+      }
+    }
+  }
+  switch (outcome) {
+    case Outcome::Added: break;
+    case Outcome::Busy:
       ShowMessage("另一个程序正在向图片目录添加图片，请稍后再试。", MbWarningOk, Attention);
       return;
-    }
-    number = RecordCount() + 1;
-    fileName = ToText(number) + FileExtension(source);
-    const std::string target = PictureFolder() + fileName;
-    // The picture is copied first: a copy that fails leaves no record behind.
-    if (!CopyFileTo(source, target)) {
+    case Outcome::Limit:
+      if (ShowMessage(ImportLimitMessage, MbWarningOk, "用户请注意：") == AnswerOk) SetEnabled(MainUnit(按钮19), false);
+      return;
+    case Outcome::Taken:
+      ShowMessage(("图片文件夹中已经有 data\\" + fileName + "，图片未能添加。").c_str(), MbWarningOk, Attention);
+      return;
+    case Outcome::MoveFailed:
       ShowMessage(("图片 " + source + " 复制到图片文件夹失败，图片未能添加。").c_str(), MbWarningOk, Attention);
       return;
-    }
-    if (!AddRecordAtEnd() || lock.AppendedNumber() != number) {
-      DeleteFileNamed(target);
+    case Outcome::AppendFailed:
       ShowMessage("图片记录添加失败，图片未能添加。", MbWarningOk, Attention);
       return;
-    }
-    const std::string value = ToText(ComboItemData(CategoryBox, category));
-    GoToRecord(number);
-    bool written = WriteTextField(FieldNumber, ToText(number)) && WriteTextField(FieldFileName, fileName) &&
-                   WriteTextField(FieldCategory, value) && WriteTextField(FieldDescription, description) &&
-                   WriteLogicField(FieldCommon, common);
-    if (!written) {
-      // The record is there with its picture, but not all of its fields are.
+    case Outcome::FieldsIncomplete:
       ShowMessage(("第" + ToText(number) + "张图片的记录没有完整写入。").c_str(), MbWarningOk, Attention);
-    }
+      break;
   }
 
   app.recordCount = RecordCount();

@@ -374,6 +374,12 @@ bool FileExists(const std::string& path) {
   return stat(ExistingNativePath(path).c_str(), &st) == 0;
 }
 
+bool IsSymbolicLink(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat st;
+  return lstat(NativePath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool IsDirectory(const std::string& path) {
   if (path.empty()) return false;
   struct stat st;

@@ -153,6 +153,8 @@ uint64_t FolderListingCount();
 void CountFolderListing();  // called by each reader of such a listing
 
 bool FileExists(const std::string& path);
+// True when `path` itself is a symbolic link (whether or not its target exists).
+bool IsSymbolicLink(const std::string& path);
 bool IsRegularFile(const std::string& path);
 // Overwrites the target. Both must be regular files (or the target missing).
 bool CopyFile(const std::string& source, const std::string& target);

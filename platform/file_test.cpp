@@ -310,6 +310,8 @@ TEST(File, CopyToNewFileCreatesOnlyANewFile) {
   EXPECT_TRUE(CopyToNewFile(source, dir.Gbk() + "/new.bmp"));
   EXPECT_EQ(content("new.bmp"), "PICTURE");
   EXPECT_TRUE(ProcessExists(ProcessId()));
+  EXPECT_TRUE(IsSymbolicLink(dir.Gbk() + "/dangling.bmp"));
+  EXPECT_FALSE(IsSymbolicLink(dir.Gbk() + "/taken.bmp"));
 }
 
 }  // namespace
