@@ -11,14 +11,13 @@
 #include <string>
 
 #include "catalogue/app_state.h"
+#include "catalogue/browsing.h"
 #include "catalogue/catalogue_program.h"
 #include "catalogue/catalogue_test_support.h"
-#include "catalogue/handlers.h"
 #include "catalogue/main_window.h"
-#include "catalogue/search_filter.h"
+#include "catalogue/search.h"
 #include "catalogue/unit_access.h"
 #include "database/database.h"
-#include "database/database_commands.h"
 #include "pictures/pictures.h"
 #include "platform/gbk.h"
 #include "platform/system.h"
@@ -94,11 +93,7 @@ void Install(const std::string& name) {
 
 // From the program start routine to the first page listed and the window painted.
 void StartProgram() {
-  catalogue::RegisterHandlers();
-  window::InitRuntime(catalogue::ApplicationDescriptor());
-  database::commands::SetPasswordPrompt(catalogue::AskForPasswordInDialog);
-  catalogue::PrepareAppState();
-  window::LoadWindow(catalogue::MainWindowId);
+  catalogue::LoadProgram();
   platform::UpdateWindow(window::WindowHandle(catalogue::MainWindowId));
   platform::ProcessToolkitEvents();
 }
@@ -139,7 +134,7 @@ std::string& SelfPath() {
 int StartOnce(const std::string& folder, int expectedRecords) {
   platform::SetProgramPathForTesting(platform::Utf8ToGbk(folder) + "/tavric");
   StartProgram();
-  const int rows = catalogue::ListItemCount(MainUnit(超级列表框1));
+  const int rows = catalogue::ListItemCount(MainUnit(PictureList));
   return catalogue::App().recordCount == expectedRecords && rows == std::min(expectedRecords, 30) ? 0 : 1;
 }
 
@@ -163,9 +158,9 @@ BENCHMARK(BM_ProcessStartUp999Records999Files)->Unit(benchmark::kMillisecond)->U
 void BM_SearchKeystroke999(benchmark::State& state) {
   Install("full");
   StartProgram();
-  catalogue::SetTextProperty(MainUnit(编辑框1), "开心");
+  catalogue::SetTextProperty(MainUnit(SearchBox), "开心");
   for (auto _ : state) catalogue::SearchChanged();
-  state.counters["rows"] = catalogue::ListItemCount(MainUnit(超级列表框1));
+  state.counters["rows"] = catalogue::ListItemCount(MainUnit(PictureList));
   StopProgram();
 }
 BENCHMARK(BM_SearchKeystroke999)->Unit(benchmark::kMillisecond);
@@ -174,14 +169,14 @@ BENCHMARK(BM_SearchKeystroke999)->Unit(benchmark::kMillisecond);
 void BM_Insert999RowsAlone(benchmark::State& state) {
   Install("full");
   StartProgram();
-  const catalogue::UnitRef list = MainUnit(超级列表框1);
+  const catalogue::UnitRef list = MainUnit(PictureList);
   const catalogue::AppState& app = catalogue::App();
   for (auto _ : state) {
     catalogue::ListDeleteAll(list);
-    for (int i = 0; i < catalogue::TextCount(app.descriptionList); ++i) {
+    for (size_t i = 0; i < runtime::TextArrayCount(app.descriptionList); ++i) {
       int32_t row = catalogue::ListAppendRow(list);
-      catalogue::ListSetItemText(list, row, 0, catalogue::TextAt(app.numberList, i));
-      catalogue::ListSetItemText(list, row, 1, catalogue::TextAt(app.descriptionList, i));
+      catalogue::ListSetItemText(list, row, 0, runtime::TextArrayAt(app.numberList, i));
+      catalogue::ListSetItemText(list, row, 1, runtime::TextArrayAt(app.descriptionList, i));
     }
   }
   StopProgram();
@@ -194,8 +189,8 @@ void BM_PictureStep(benchmark::State& state) {
   Install("full");
   StartProgram();
   for (auto _ : state) {
-    if (catalogue::TextPropertyAsInteger(MainUnit(透明标签1)) >= FullCount - 1) {
-      catalogue::SetTextProperty(MainUnit(透明标签1), "1");
+    if (catalogue::TextPropertyAsInteger(MainUnit(CurrentNumberLabel)) >= FullCount - 1) {
+      catalogue::SetTextProperty(MainUnit(CurrentNumberLabel), "1");
     }
     catalogue::ShowNextPicture();
   }
@@ -233,7 +228,7 @@ void BM_ResidentMemoryWithAnimation(benchmark::State& state) {
   void* bytes = runtime::NewByteSet(gif.data(), gif.size());
   for (auto _ : state) {
     StartProgram();
-    catalogue::SetBytesProperty(MainUnit(图片框1), window::prop::PicPicture, bytes);
+    catalogue::SetBytesProperty(MainUnit(PictureBox), window::prop::PicPicture, bytes);
     for (int k = 0; k < 100; ++k) {
       platform::ProcessToolkitEvents();
       window::ProcessWaitingMessages();

@@ -136,13 +136,13 @@ void BM_CatalogueStartupPlainCalls(benchmark::State& state) {
     size_t done = 0;
     auto opened = platform::File::Open(file, platform::FileAccess::ReadWrite, platform::ShareMode::DenyNone, &failure);
     platform::File& f = *opened;
-    f.Lock(0, WholeFileLockLength, &failure);
+    f.Lock(0, CheckLockLength, &failure);
     f.ReadAt(0, buffer, HeaderSize, &done, &failure);
     f.ReadAt(FieldCountOffset, buffer, 4, &done, &failure);
     f.ReadAt(FieldTableOffset, buffer, fields.size() * FieldDefinitionSize, &done, &failure);
     uint64_t length = 0;
     f.Length(&length, &failure);
-    f.Unlock(0, WholeFileLockLength, &failure);
+    f.Unlock(0, CheckLockLength, &failure);
     auto recordCount = [&] {
       f.Lock(HeaderLockPosition, 1, &failure);
       f.ReadAt(RecordCountOffset, buffer, 8, &done, &failure);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace catalogue {
 
@@ -44,10 +45,7 @@ void PrepareAppState();
 // Frees the lists and the search object (the end-of-program routine).
 void ReleaseAppState();
 
-// Runtime arrays of texts: the element count, element i (from 0) and the
-// append of a copy of `text` (null stays the empty text).
-int32_t TextCount(const void* array);
-const char* TextAt(const void* array, int32_t i);
-void AppendText(void** array, const char* text);
+// The picture folder: the program directory + "\data\", with its trailing "\".
+std::string PictureFolder();
 
 }  // namespace catalogue

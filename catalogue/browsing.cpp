@@ -1,10 +1,14 @@
 // Browsing: the list pages, the page and item jumps, the picture steps and showing the record of a list row.
+#include "catalogue/browsing.h"
+
 #include <cstdlib>
 #include <string>
 
 #include "catalogue/app_state.h"
-#include "catalogue/handlers.h"
+#include "catalogue/command_access.h"
+#include "catalogue/message_boxes.h"
 #include "catalogue/record_access.h"
+#include "catalogue/search.h"
 #include "catalogue/unit_access.h"
 #include "runtime/runtime.h"
 #include "window/unit_type_numbers.h"
@@ -14,11 +18,10 @@ namespace {
 
 using namespace catalogue::unit;
 
-constexpr const char* Attention = "注意：";
 constexpr int32_t InputDigitsOnly = 3;
 
-const UnitRef List = MainUnit(超级列表框1);
-const UnitRef CurrentNumber = MainUnit(透明标签1);
+const UnitRef List = MainUnit(PictureList);
+const UnitRef CurrentNumber = MainUnit(CurrentNumberLabel);
 
 // The picture file that a picture step has just given to the picture box.
 // The step then makes the record's row current, whose event would read and
@@ -27,48 +30,9 @@ const UnitRef CurrentNumber = MainUnit(透明标签1);
 std::string stepLoadedFile;
 bool rowPicturesSkipped = false;
 
-// Reads record `number` and shows its picture and overlay texts (the
-// current-number label, both file-name labels, description and category).
-void ShowRecord(int32_t number, bool bothFileNameLabels) {
-  ShownRecord record = ReadShownRecord(number);
-  if (!rowPicturesSkipped && (stepLoadedFile.empty() || stepLoadedFile != record.fileName)) {
-    LoadPicture(record.fileName);
-  }
-  SetTextPropertyNumber(CurrentNumber, number);
-  if (bothFileNameLabels) SetTextProperty(MainUnit(透明标签2), record.fileName);
-  SetTextProperty(MainUnit(透明标签3), record.fileName);
-  SetTextProperty(MainUnit(透明标签4), record.description);
-  SetTextProperty(MainUnit(透明标签5), record.category);
-}
-
-// Shows record `number` as a picture step does, then its page with its row current.
-void StepTo(int32_t number) {
-  AppState& app = App();
-  ShowRecord(number, false);
-  stepLoadedFile = TextProperty(MainUnit(透明标签3));
-  app.currentPage = PageOf(number);
-  ShowPage(app.currentPage);
-  SelectRowOf(number);
-  stepLoadedFile.clear();
-  SetVisible(MainUnit(标签13), false);
-  SetVisible(MainUnit(标签14), false);
-  // Written as a property, the selection raises no event of 组合框2.
-  SetIntegerProperty(MainUnit(组合框2), window::prop::ComboSelection, 0);
-}
-
-void EmptyBox(uint32_t unit) { SetTextProperty(MainUnit(unit), ""); }
-
-}  // namespace
-
-RowPicturesSkipped::RowPicturesSkipped() { rowPicturesSkipped = true; }
-RowPicturesSkipped::~RowPicturesSkipped() { rowPicturesSkipped = false; }
-
-void LoadPicture(const std::string& fileName) {
-  void* bytes = ReadFileBytes(RunDirectory() + "\\data\\" + fileName);
-  SetBytesProperty(MainUnit(图片框1), window::prop::PicPicture, bytes);
-  runtime::RuntimeFree(bytes);
-}
-
+// Lists page `page`: the rows of its records, the page number in its label.
+// The last page ends with the last record; a page past the end lists nothing
+// rather than reading records that do not exist.
 void ShowPage(int32_t page) {
   const AppState& app = App();
   ListDeleteAll(List);
@@ -79,34 +43,59 @@ void ShowPage(int32_t page) {
   } else {
     before = rest == 0 ? app.recordCount - PageSize : app.recordCount - rest;
   }
-  SetTextPropertyNumber(MainUnit(标签8), page);
-  // The rows end after the last record; a page past the end lists nothing
-  // rather than reading records that do not exist.
+  SetTextPropertyNumber(MainUnit(CurrentPageLabel), page);
   for (int32_t i = 1; i <= PageSize; ++i) {
     if (before + i > app.recordCount) break;
-    GoToRecord(before + i);
-    int32_t row = ListAppendRow(List);
-    ListSetItemText(List, row, 0, ReadTextField(FieldNumber).c_str());
-    ListSetItemText(List, row, 1, ReadTextField(FieldDescription).c_str());
+    AppendRecordRow(before + i);
   }
 }
 
+// Makes the row of record `number` current on its page, and the list the focus.
 void SelectRowOf(int32_t number) {
   SetListCurrentRow(List, std::abs((number - 1) % PageSize));
   SetFocusTo(List, window::TypeListView);
 }
 
+// Reads record `number` and shows its picture and overlay texts (the
+// current-number label, both file-name labels, description and category).
+void ShowRecord(int32_t number, bool bothFileNameLabels) {
+  ShownRecord record = ReadShownRecord(number);
+  if (!rowPicturesSkipped && (stepLoadedFile.empty() || stepLoadedFile != record.fileName)) {
+    LoadPicture(record.fileName);
+  }
+  SetTextPropertyNumber(CurrentNumber, number);
+  if (bothFileNameLabels) SetTextProperty(MainUnit(ListFileNameLabel), record.fileName);
+  SetTextProperty(MainUnit(FileNameLabel), record.fileName);
+  SetTextProperty(MainUnit(DescriptionLabel), record.description);
+  SetTextProperty(MainUnit(CategoryLabel), record.category);
+}
+
+// Shows record `number` as a picture step does, then its page with its row current.
+void StepTo(int32_t number) {
+  AppState& app = App();
+  ShowRecord(number, false);
+  stepLoadedFile = TextProperty(MainUnit(FileNameLabel));
+  app.currentPage = PageOf(number);
+  ShowPage(app.currentPage);
+  SelectRowOf(number);
+  stepLoadedFile.clear();
+  HideMatchCount();
+  // Written as a property, the selection raises no event of the category box.
+  SetIntegerProperty(MainUnit(QuickCategoryBox), window::prop::ComboSelection, 0);
+}
+
+// Shows record `number` with its page and row, or says why there is none.
 void JumpToItem(int32_t number) {
   AppState& app = App();
   if (number > app.recordCount) {
-    ShowMessage(("你输入的数值大于总项数" + ToText(app.recordCount) + "个，请重新输入").c_str(), 0, Attention);
-    EmptyBox(编辑框8);
+    ShowMessage(("你输入的数值大于总项数" + ToText(app.recordCount) + "个，请重新输入").c_str(), MbOk, Attention);
+    SetTextProperty(MainUnit(ItemBox), "");
     return;
   }
   // Numbers below 1 name no record; the cursor would quietly show record 1.
   if (number < 1) {
-    ShowMessage("你输入的数值小于1，请重新输入", 0, Attention);
-    EmptyBox(编辑框8);
+    ShowMessage("你输入的数值小于1，请重新输入", MbOk, Attention);
+    SetTextProperty(MainUnit(ItemBox), "");
     return;
   }
   SetTextPropertyNumber(CurrentNumber, number);
@@ -115,11 +104,28 @@ void JumpToItem(int32_t number) {
   SelectRowOf(number);
 }
 
+}  // namespace
+
+RowPicturesSkipped::RowPicturesSkipped() { rowPicturesSkipped = true; }
+RowPicturesSkipped::~RowPicturesSkipped() { rowPicturesSkipped = false; }
+
+void LoadPicture(const std::string& fileName) {
+  void* bytes = ReadFileBytes(PictureFolder() + fileName);
+  SetBytesProperty(MainUnit(PictureBox), window::prop::PicPicture, bytes);
+  runtime::RuntimeFree(bytes);
+}
+
+void AppendRecordRow(int32_t number) {
+  GoToRecord(number);
+  int32_t row = ListAppendRow(List);
+  ListSetItemText(List, row, 0, ReadTextField(FieldNumber).c_str());
+  ListSetItemText(List, row, 1, ReadTextField(FieldDescription).c_str());
+}
+
 void FirstPage() {
   App().currentPage = 1;
   ShowPage(1);
-  SetVisible(MainUnit(标签13), false);
-  SetVisible(MainUnit(标签14), false);
+  HideMatchCount();
 }
 
 void PreviousPage() {
@@ -139,38 +145,38 @@ void NextPage() {
 
 void JumpToTypedPage() {
   AppState& app = App();
-  const UnitRef box = MainUnit(编辑框2);
+  const UnitRef box = MainUnit(PageBox);
   if (TextProperty(box).empty()) {
-    ShowMessage("请输入将要跳转的页数！！！", 0, Attention);
+    ShowMessage("请输入将要跳转的页数！！！", MbOk, Attention);
     return;
   }
   int32_t page = TextPropertyAsInteger(box);
   SetIntegerProperty(box, window::prop::EditInputMode, InputDigitsOnly);
   if (page > app.pageCount) {
     ShowMessage(("你已经超出总页数，总页数共" + ToText(app.pageCount) + "页，请重新输入！！！").c_str());
-    EmptyBox(编辑框2);
+    SetTextProperty(box, "");
     return;
   }
   // Pages below 1 do not exist; listing them would repeat record 1.
   if (page < 1) {
     ShowMessage("页数不能小于1，请重新输入！！！");
-    EmptyBox(编辑框2);
+    SetTextProperty(box, "");
     return;
   }
   app.currentPage = page;
   ShowPage(page);
   SetListCurrentRow(List, -1);
-  EmptyBox(编辑框2);
+  SetTextProperty(box, "");
 }
 
 void JumpToTypedItem() {
-  const UnitRef box = MainUnit(编辑框8);
+  const UnitRef box = MainUnit(ItemBox);
   if (TextProperty(box).empty()) {
-    ShowMessage("请输入跳转并转到的相应位置的序号", 0, Attention);
+    ShowMessage("请输入跳转并转到的相应位置的序号", MbOk, Attention);
     return;
   }
   JumpToItem(TextPropertyAsInteger(box));
-  EmptyBox(编辑框8);
+  SetTextProperty(box, "");
 }
 
 void ShowNextPicture() {

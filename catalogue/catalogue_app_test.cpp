@@ -8,20 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/app_state.h"
-#include "catalogue/catalogue_program.h"
 #include "catalogue/catalogue_test_support.h"
-#include "catalogue/handlers.h"
 #include "catalogue/main_window.h"
+#include "catalogue/search.h"
 #include "catalogue/settings.h"
 #include "catalogue/unit_access.h"
-#include "database/database.h"
-#include "database/database_commands.h"
-#include "platform/message_box.h"
-#include "platform/system.h"
 #include "platform/test_directory.h"
-#include "platform/ui/ui_queue.h"
-#include "runtime/runtime.h"
 #include "window/hotkey_command.h"
 #include "window/unit_type_numbers.h"
 #include "window/window.h"
@@ -30,112 +22,26 @@ namespace catalogue {
 namespace {
 
 using namespace catalogue::unit;
-using catalogue::testing::MakeCatalogue;
+using catalogue::testing::Messages;
 
-// The program directory of this test process: the runtime records it once, so
-// every test rebuilds its catalogue inside the same folder.
-platform::testing::TestDirectory& ProgramFolder() {
-  static platform::testing::TestDirectory folder;
-  return folder;
-}
-const bool programPathSet = [] {
-  platform::SetProgramPathForTesting(ProgramFolder().Gbk() + "/tavric");
-  return true;
-}();
+const bool programFolderNamed = catalogue::testing::NameTestProgramFolder();
 
-struct Message {
-  std::string text, caption;
-};
-std::vector<Message>& Messages() {
-  static std::vector<Message> messages;
-  return messages;
-}
-int AnswerOk(const platform::MessageBoxRequest& request) {
-  Messages().push_back({request.text, request.caption});
-  return platform::IdOk;
-}
-
-std::string Numbered(int n) { return "图片" + std::to_string(n); }
-
-class CatalogueTest : public ::testing::Test {
+class CatalogueTest : public ::testing::Test, protected catalogue::testing::ProgramDriver {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(programPathSet);
-    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder().Native())) {
-      std::filesystem::remove_all(entry.path());
-    }
-    Messages().clear();
-    platform::SetMessageBoxHook(&AnswerOk);
+    ASSERT_TRUE(programFolderNamed);
+    BeginTest();
   }
-  void TearDown() override {
-    window::UnloadAllWindows();
-    database::CloseAll();
-    window::ResetRuntimeForTesting();
-    for (window::Handler& handler : MainWindowHandlers) handler = nullptr;
-    platform::SetMessageBoxHook(nullptr);
-  }
+  void TearDown() override { EndTest(); }
 
-  std::string Folder() const { return ProgramFolder().Native(); }
-
-  void MakeRecords(int count, std::function<std::string(int)> describe = Numbered, bool firstPicture = true) {
-    MakeCatalogue(Folder(), count, describe, firstPicture);
-  }
-
-  // The program start routine up to the message loop: the window loads and its start-up runs.
-  void Start() {
-    window::ResetRuntimeForTesting();
-    RegisterHandlers();
-    window::InitRuntime(ApplicationDescriptor());
-    database::commands::SetPasswordPrompt(AskForPasswordInDialog);
-    PrepareAppState();
-    window::LoadWindow(MainWindowId);
-    Pump();
-  }
-
-  static void Pump() {
-    for (int i = 0; i < 3; ++i) {
-      platform::ProcessToolkitEvents();
-      window::ProcessWaitingMessages();
-    }
-  }
-
-  static void Raise(uint32_t unitId, int32_t event, std::vector<int32_t> args = {}) {
-    window::EventRecord record{MainWindowId, unitId, event, static_cast<int32_t>(args.size())};
-    for (size_t k = 0; k < args.size(); ++k) record.arguments[k] = args[k];
-    window::RaiseEvent(&record);
-    Pump();
-  }
-  static void Click(uint32_t button) { Raise(button, 0); }
-  static void Type(uint32_t box, const char* text) { SetTextProperty(MainUnit(box), text); }
-
-  static std::string Text(uint32_t unitId) { return TextProperty(MainUnit(unitId)); }
-  static bool Visible(uint32_t unitId) {
-    return window::GetUnitProperty(MainWindowId, unitId, window::prop::Visible).Int() != 0;
-  }
-  static std::vector<std::string> Column(int column) {
-    std::vector<std::string> texts;
-    UnitRef list = MainUnit(超级列表框1);
-    for (int row = 0; row < ListItemCount(list); ++row) texts.push_back(ListGetItemText(list, row, column));
-    return texts;
-  }
-  static int CurrentRow() { return ListCurrentRow(MainUnit(超级列表框1)); }
-
-  // The bytes the picture box was given, and the bytes of a picture file.
-  static std::vector<uint8_t> ShownPicture() {
-    runtime::ValueRecord value = window::GetUnitProperty(MainWindowId, 图片框1, window::prop::PicPicture);
-    const uint8_t* data = runtime::ByteSetData(value.Pointer());
-    std::vector<uint8_t> bytes(data, data + runtime::ByteSetLength(value.Pointer()));
-    runtime::RuntimeFree(value.Pointer());
-    return bytes;
-  }
   std::vector<uint8_t> PictureFile(const std::string& name) const {
     return catalogue::testing::SolidBmp(name == "001.jpg" ? 0xFFFFFF : catalogue::testing::PictureColour(std::stoi(name)));
   }
   // Record n on display: the current-number label, its picture and its description.
   void ExpectShowing(int n) const {
-    EXPECT_EQ(Text(透明标签1), std::to_string(n));
+    EXPECT_EQ(Text(CurrentNumberLabel), std::to_string(n));
     EXPECT_EQ(ShownPicture(), PictureFile(std::to_string(n) + ".bmp")) << "picture of record " << n;
-    EXPECT_EQ(Text(透明标签4), Numbered(n));
+    EXPECT_EQ(Text(DescriptionLabel), Numbered(n));
   }
   static std::vector<std::string> Numbers(int first, int last) {
     std::vector<std::string> numbers;
@@ -154,24 +60,24 @@ TEST_F(CatalogueTest, StartUpListsTheFirstPageAndShowsTheFirstPicture) {
     SCOPED_TRACE(c.records);
     SetUp();
     MakeRecords(c.records);
-    Start();
-    EXPECT_EQ(Text(标签6), c.pages);
-    EXPECT_EQ(Text(标签12), std::to_string(c.records));
+    StartProgram();
+    EXPECT_EQ(Text(PageCountLabel), c.pages);
+    EXPECT_EQ(Text(RecordCountLabel), std::to_string(c.records));
     EXPECT_EQ(Column(0), Numbers(1, c.rows));
-    EXPECT_EQ(Text(标签8), "");  // the current page label is first set by a page command
+    EXPECT_EQ(Text(CurrentPageLabel), "");  // the current page label is first set by a page command
     EXPECT_EQ(ShownPicture(), PictureFile("001.jpg"));
     if (c.records > 0) {
       EXPECT_EQ(Column(1)[0], Numbered(1));
       EXPECT_EQ(CurrentRow(), 0);
       // The overlay keeps the texts of record 1 while 001.jpg is shown.
-      EXPECT_EQ(Text(透明标签1), "1");
-      EXPECT_EQ(Text(透明标签3), "1.bmp");
-      EXPECT_EQ(Text(透明标签4), Numbered(1));
-      EXPECT_EQ(Text(透明标签5), "0");
+      EXPECT_EQ(Text(CurrentNumberLabel), "1");
+      EXPECT_EQ(Text(FileNameLabel), "1.bmp");
+      EXPECT_EQ(Text(DescriptionLabel), Numbered(1));
+      EXPECT_EQ(Text(CategoryLabel), "0");
     } else {
-      EXPECT_EQ(Text(透明标签1), "");
+      EXPECT_EQ(Text(CurrentNumberLabel), "");
     }
-    EXPECT_EQ(IntegerProperty(MainUnit(时钟1), window::prop::TimerPeriod), 10);
+    EXPECT_EQ(IntegerProperty(MainUnit(SweepTimer), window::prop::TimerPeriod), 10);
     EXPECT_TRUE(Messages().empty());
     TearDown();
   }
@@ -179,10 +85,10 @@ TEST_F(CatalogueTest, StartUpListsTheFirstPageAndShowsTheFirstPicture) {
 
 TEST_F(CatalogueTest, WithoutFirstPictureTheBoxStaysEmptyButTheOverlayShowsRecordOne) {
   MakeRecords(3, Numbered, false);
-  Start();
+  StartProgram();
   EXPECT_TRUE(ShownPicture().empty());
-  EXPECT_EQ(Text(透明标签1), "1");
-  EXPECT_EQ(Text(透明标签4), Numbered(1));
+  EXPECT_EQ(Text(CurrentNumberLabel), "1");
+  EXPECT_EQ(Text(DescriptionLabel), Numbered(1));
 }
 
 TEST_F(CatalogueTest, UnopenableDatabaseOpensAnEmptyWindowThatNoClickEnds) {
@@ -208,27 +114,27 @@ TEST_F(CatalogueTest, UnopenableDatabaseOpensAnEmptyWindowThatNoClickEnds) {
     SetUp();
     c.make(Folder());
     catalogue::testing::WriteFile(std::filesystem::path(Folder()) / "data" / "1.bmp", catalogue::testing::SolidBmp(1));
-    Start();
+    StartProgram();
     ASSERT_TRUE(window::IsWindowLoaded(MainWindowId));
     ASSERT_EQ(Messages().size(), 1u);
     const std::string& text = Messages()[0].text;
     EXPECT_NE(text.find("data.kdb"), std::string::npos) << text;
     EXPECT_NE(text.find(c.code), std::string::npos) << text;
     EXPECT_NE(text.find(c.message), std::string::npos) << text;
-    EXPECT_EQ(Text(标签12), "0");
+    EXPECT_EQ(Text(RecordCountLabel), "0");
     EXPECT_TRUE(Column(0).empty());
     // Every handler that could read a record: the process would end here with a runtime error.
-    for (uint32_t button : {按钮16, 按钮15, 按钮1, 按钮2, 按钮3}) Click(button);
-    Raise(按钮16, -9, {39, 0});
-    Raise(按钮16, -9, {37, 0});
-    Raise(图片框1, -1, {5, 5, 0});
-    Raise(标签9, 0, {33001, 0});
-    Raise(超级列表框1, 0);
-    Type(编辑框8, "1");
-    Click(按钮20);
-    Type(编辑框1, "甲");
-    Raise(时钟1, 0);
-    EXPECT_EQ(Text(透明标签1), "");
+    for (uint32_t button : {NextPictureButton, PreviousPictureButton, PreviousPageButton, FirstPageButton, NextPageButton}) Click(button);
+    Raise(NextPictureButton, -9, {39, 0});
+    Raise(NextPictureButton, -9, {37, 0});
+    Raise(PictureBox, -1, {5, 5, 0});
+    Raise(HotkeyLabel, 0, {33001, 0});
+    Raise(PictureList, 0);
+    Type(ItemBox, "1");
+    Click(JumpToItemButton);
+    Type(SearchBox, "甲");
+    Raise(SweepTimer, 0);
+    EXPECT_EQ(Text(CurrentNumberLabel), "");
     EXPECT_TRUE(window::IsWindowLoaded(MainWindowId));
     TearDown();
   }
@@ -252,7 +158,7 @@ TEST_F(CatalogueTest, StartUpRegistersTheHotkeyOfTheSettingOrNone) {
     EXPECT_TRUE(problems.empty());
     MakeRecords(2);
     const int before = window::HotKeys().issued;
-    Start();
+    StartProgram();
     EXPECT_EQ(window::HotKeys().issued - before, c.registrations);
     TearDown();
   }
@@ -262,28 +168,28 @@ TEST_F(CatalogueTest, StartUpRegistersTheHotkeyOfTheSettingOrNone) {
 
 TEST_F(CatalogueTest, PagesStepWithinTheirBounds) {
   MakeRecords(31);
-  Start();
-  Click(按钮1);  // 上一页 on page 1: nothing
+  StartProgram();
+  Click(PreviousPageButton);  // 上一页 on page 1: nothing
   EXPECT_EQ(Column(0), Numbers(1, 30));
-  Click(按钮3);  // 下一页
-  EXPECT_EQ(Text(标签8), "2");
+  Click(NextPageButton);  // 下一页
+  EXPECT_EQ(Text(CurrentPageLabel), "2");
   EXPECT_EQ(Column(0), Numbers(31, 31));
   EXPECT_EQ(Column(1), std::vector<std::string>{Numbered(31)});
-  Click(按钮3);  // 下一页 on the last page: nothing
-  EXPECT_EQ(Text(标签8), "2");
+  Click(NextPageButton);  // 下一页 on the last page: nothing
+  EXPECT_EQ(Text(CurrentPageLabel), "2");
   EXPECT_EQ(Column(0), Numbers(31, 31));
-  Click(按钮1);
-  EXPECT_EQ(Text(标签8), "1");
+  Click(PreviousPageButton);
+  EXPECT_EQ(Text(CurrentPageLabel), "1");
   EXPECT_EQ(Column(0), Numbers(1, 30));
-  Click(按钮3);
-  Click(按钮2);  // 到首页
-  EXPECT_EQ(Text(标签8), "1");
+  Click(NextPageButton);
+  Click(FirstPageButton);  // 到首页
+  EXPECT_EQ(Text(CurrentPageLabel), "1");
   EXPECT_EQ(Column(0), Numbers(1, 30));
 }
 
 TEST_F(CatalogueTest, JumpToPageShowsThePageOrSaysWhyNot) {
   MakeRecords(31);
-  Start();
+  StartProgram();
   struct Case {
     const char* typed;
     const char* message;  // null: the page is shown
@@ -301,10 +207,10 @@ TEST_F(CatalogueTest, JumpToPageShowsThePageOrSaysWhyNot) {
     SCOPED_TRACE(c.typed);
     Messages().clear();
     std::vector<std::string> before = Column(0);
-    Type(编辑框2, c.typed);
-    Click(按钮4);
-    EXPECT_EQ(Text(编辑框2), "");
-    EXPECT_EQ(Text(标签8), c.page);
+    Type(PageBox, c.typed);
+    Click(JumpToPageButton);
+    EXPECT_EQ(Text(PageBox), "");
+    EXPECT_EQ(Text(CurrentPageLabel), c.page);
     if (c.message) {
       ASSERT_EQ(Messages().size(), 1u);
       EXPECT_EQ(Messages()[0].text, c.message);
@@ -316,22 +222,22 @@ TEST_F(CatalogueTest, JumpToPageShowsThePageOrSaysWhyNot) {
       EXPECT_EQ(CurrentRow(), -1);
     }
     if (*c.typed) {
-      EXPECT_EQ(IntegerProperty(MainUnit(编辑框2), window::prop::EditInputMode), 3);
+      EXPECT_EQ(IntegerProperty(MainUnit(PageBox), window::prop::EditInputMode), 3);
     }
   }
 }
 
 TEST_F(CatalogueTest, JumpToItemShowsItsPageRowAndPictureOrSaysWhyNot) {
   MakeRecords(120);
-  Start();
-  Type(编辑框8, "45");
-  Click(按钮20);
+  StartProgram();
+  Type(ItemBox, "45");
+  Click(JumpToItemButton);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(Text(标签8), "2");
+  EXPECT_EQ(Text(CurrentPageLabel), "2");
   EXPECT_EQ(Column(0), Numbers(31, 60));
   EXPECT_EQ(CurrentRow(), 14);
   ExpectShowing(45);
-  EXPECT_EQ(Text(编辑框8), "");
+  EXPECT_EQ(Text(ItemBox), "");
 
   struct Case {
     const char* typed;
@@ -345,24 +251,24 @@ TEST_F(CatalogueTest, JumpToItemShowsItsPageRowAndPictureOrSaysWhyNot) {
   for (const Case& c : refused) {
     SCOPED_TRACE(c.typed);
     Messages().clear();
-    Type(编辑框8, c.typed);
-    Click(按钮20);
+    Type(ItemBox, c.typed);
+    Click(JumpToItemButton);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].text, c.message);
     EXPECT_EQ(Messages()[0].caption, "注意：");
-    EXPECT_EQ(Text(编辑框8), "");
-    EXPECT_EQ(Text(标签8), "2");
+    EXPECT_EQ(Text(ItemBox), "");
+    EXPECT_EQ(Text(CurrentPageLabel), "2");
     ExpectShowing(45);
   }
 }
 
 TEST_F(CatalogueTest, EveryWayOfSteppingMovesAcrossPagesAndStopsAtBothEnds) {
   MakeRecords(31);
-  Start();
+  StartProgram();
   // Each way of stepping forward and back, in turn.
-  const std::function<void()> forward[] = {[] { Click(按钮16); }, [] { Raise(按钮16, -9, {39, 0}); },
-                                           [] { Raise(图片框1, -1, {10, 10, 0}); }, [] { Raise(标签9, 0, {33001, 0}); }};
-  const std::function<void()> back[] = {[] { Click(按钮15); }, [] { Raise(按钮16, -9, {37, 0}); }};
+  const std::function<void()> forward[] = {[] { Click(NextPictureButton); }, [] { Raise(NextPictureButton, -9, {39, 0}); },
+                                           [] { Raise(PictureBox, -1, {10, 10, 0}); }, [] { Raise(HotkeyLabel, 0, {33001, 0}); }};
+  const std::function<void()> back[] = {[] { Click(PreviousPictureButton); }, [] { Raise(NextPictureButton, -9, {37, 0}); }};
   int n = 1;
   for (const auto& step : forward) {
     step();
@@ -375,39 +281,39 @@ TEST_F(CatalogueTest, EveryWayOfSteppingMovesAcrossPagesAndStopsAtBothEnds) {
     --n;
     ExpectShowing(n);
   }
-  Raise(按钮16, -9, {40, 0});  // another key: nothing
+  Raise(NextPictureButton, -9, {40, 0});  // another key: nothing
   ExpectShowing(n);
 
   // From record 30 to 31 the list turns to page 2 with its row 0 current.
-  Type(编辑框8, "30");
-  Click(按钮20);
-  Type(编辑框1, "图片3");  // a search result, which a step replaces
-  EXPECT_TRUE(Visible(标签13));
-  Click(按钮16);
+  Type(ItemBox, "30");
+  Click(JumpToItemButton);
+  Type(SearchBox, "图片3");  // a search result, which a step replaces
+  EXPECT_TRUE(Visible(MatchCaption));
+  Click(NextPictureButton);
   ExpectShowing(31);
-  EXPECT_EQ(Text(标签8), "2");
+  EXPECT_EQ(Text(CurrentPageLabel), "2");
   EXPECT_EQ(Column(0), Numbers(31, 31));
   EXPECT_EQ(CurrentRow(), 0);
-  EXPECT_FALSE(Visible(标签13));
-  EXPECT_FALSE(Visible(标签14));
-  EXPECT_EQ(IntegerProperty(MainUnit(组合框2), window::prop::ComboSelection), 0);
-  Click(按钮16);  // the last record: nothing
+  EXPECT_FALSE(Visible(MatchCaption));
+  EXPECT_FALSE(Visible(MatchCountLabel));
+  EXPECT_EQ(IntegerProperty(MainUnit(QuickCategoryBox), window::prop::ComboSelection), 0);
+  Click(NextPictureButton);  // the last record: nothing
   ExpectShowing(31);
-  Click(按钮15);
+  Click(PreviousPictureButton);
   ExpectShowing(30);
-  EXPECT_EQ(Text(标签8), "1");
+  EXPECT_EQ(Text(CurrentPageLabel), "1");
   EXPECT_EQ(CurrentRow(), 29);
 
-  Type(编辑框8, "1");
-  Click(按钮20);
+  Type(ItemBox, "1");
+  Click(JumpToItemButton);
   ExpectShowing(1);
-  Click(按钮15);  // the first record: nothing
+  Click(PreviousPictureButton);  // the first record: nothing
   ExpectShowing(1);
   // With no picture shown there is nothing before it: record 1 is not shown.
-  SetTextProperty(MainUnit(透明标签1), "");
-  SetBytesProperty(MainUnit(图片框1), window::prop::PicPicture, nullptr);
-  Click(按钮15);
-  EXPECT_EQ(Text(透明标签1), "");
+  SetTextProperty(MainUnit(CurrentNumberLabel), "");
+  SetBytesProperty(MainUnit(PictureBox), window::prop::PicPicture, nullptr);
+  Click(PreviousPictureButton);
+  EXPECT_EQ(Text(CurrentNumberLabel), "");
   EXPECT_TRUE(ShownPicture().empty());
 }
 
@@ -415,33 +321,33 @@ TEST_F(CatalogueTest, RowsBeyondTheStartUpFilesShowAndRowsWithoutNumberShowNothi
   MakeRecords(12);
   // Only the first picture files were there at start-up.
   for (int n = 6; n <= 12; ++n) std::filesystem::remove(std::filesystem::path(Folder()) / "data" / (std::to_string(n) + ".bmp"));
-  Start();  // files: 1.bmp to 5.bmp and 001.jpg, six in all
-  SetListCurrentRow(MainUnit(超级列表框1), 5);
+  StartProgram();  // files: 1.bmp to 5.bmp and 001.jpg, six in all
+  SetListCurrentRow(MainUnit(PictureList), 5);
   Pump();
   // Record 6 is within the count; its picture file is gone, so the box is empty.
-  EXPECT_EQ(Text(透明标签1), "6");
-  EXPECT_EQ(Text(透明标签4), Numbered(6));
+  EXPECT_EQ(Text(CurrentNumberLabel), "6");
+  EXPECT_EQ(Text(DescriptionLabel), Numbered(6));
   EXPECT_TRUE(ShownPicture().empty());
   // Record 7 lies beyond the start-up file count (as a picture imported since
   // start-up does): it shows all the same, here with its picture put back.
   catalogue::testing::WriteFile(std::filesystem::path(Folder()) / "data" / "7.bmp",
                                 catalogue::testing::SolidBmp(catalogue::testing::PictureColour(7)));
-  SetListCurrentRow(MainUnit(超级列表框1), 6);
+  SetListCurrentRow(MainUnit(PictureList), 6);
   Pump();
   ExpectShowing(7);
   // A row not yet swept after a search has no number.
-  Type(编辑框1, "图片12");
-  SetListCurrentRow(MainUnit(超级列表框1), 0);
+  Type(SearchBox, "图片12");
+  SetListCurrentRow(MainUnit(PictureList), 0);
   Pump();
-  EXPECT_EQ(Text(透明标签1), "7");
+  EXPECT_EQ(Text(CurrentNumberLabel), "7");
 }
 
 TEST_F(CatalogueTest, SearchMatchesIgnoringCaseButNeverOnATrailByte) {
   // "丄" is the two bytes 0x81 0x41: its trail byte is the letter A.
   const std::vector<std::string> descriptions = {"开心 abc", "丄", "生气 猫", "xAy", "ABC 猫", "晚安"};
   MakeRecords(static_cast<int>(descriptions.size()), [&](int n) { return descriptions[n - 1]; });
-  Start();
-  EXPECT_FALSE(Visible(标签13));
+  StartProgram();
+  EXPECT_FALSE(Visible(MatchCaption));
   struct Case {
     const char* typed;
     std::vector<std::string> numbers;  // column 0 of every row before sweeping
@@ -454,47 +360,47 @@ TEST_F(CatalogueTest, SearchMatchesIgnoringCaseButNeverOnATrailByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    Type(编辑框1, c.typed);
+    Type(SearchBox, c.typed);
     int matches = 0;
     for (const std::string& number : c.numbers) matches += !number.empty();
     EXPECT_EQ(Column(0), c.numbers);
-    EXPECT_EQ(Text(标签14), std::to_string(matches));
-    EXPECT_TRUE(Visible(标签13));
-    EXPECT_TRUE(Visible(标签14));
-    EXPECT_TRUE(Visible(超级列表框1));
+    EXPECT_EQ(Text(MatchCountLabel), std::to_string(matches));
+    EXPECT_TRUE(Visible(MatchCaption));
+    EXPECT_TRUE(Visible(MatchCountLabel));
+    EXPECT_TRUE(Visible(PictureList));
   }
 }
 
 TEST_F(CatalogueTest, SweeperSettlesOneRowPerTickIntoTheMatchesInRecordOrder) {
   MakeRecords(120, [](int n) { return n % 40 == 7 ? "猫 " + std::to_string(n) : Numbered(n); });
-  Start();
+  StartProgram();
   // Only the ticks raised here count: the real 10 ms timer is stopped.
-  SetIntegerProperty(MainUnit(时钟1), window::prop::TimerPeriod, 0);
-  Type(编辑框1, "猫");
+  SetIntegerProperty(MainUnit(SweepTimer), window::prop::TimerPeriod, 0);
+  Type(SearchBox, "猫");
   EXPECT_EQ(Column(0).size(), 120u);
-  EXPECT_EQ(Text(标签14), "3");
-  Raise(时钟1, 0);
+  EXPECT_EQ(Text(MatchCountLabel), "3");
+  Raise(SweepTimer, 0);
   EXPECT_EQ(Column(0).size(), 119u);
-  for (int tick = 0; tick < 130; ++tick) Raise(时钟1, 0);
+  for (int tick = 0; tick < 130; ++tick) Raise(SweepTimer, 0);
   EXPECT_EQ(Column(0), (std::vector<std::string>{"7", "47", "87"}));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"猫 7", "猫 47", "猫 87"}));
   // A page has no empty row: the sweeper leaves it alone.
-  Click(按钮2);
-  Raise(时钟1, 0);
+  Click(FirstPageButton);
+  Raise(SweepTimer, 0);
   EXPECT_EQ(Column(0), Numbers(1, 30));
 }
 
 TEST_F(CatalogueTest, SearchBoxEmptiesOnFocusAndGetsItsHintBackWithoutSearching) {
   MakeRecords(12);
-  Start();
-  Raise(编辑框1, -7);
-  EXPECT_EQ(Text(编辑框1), "");
+  StartProgram();
+  Raise(SearchBox, -7);
+  EXPECT_EQ(Text(SearchBox), "");
   EXPECT_EQ(Column(0), Numbers(1, 12));
-  EXPECT_FALSE(Visible(标签13));
-  Raise(编辑框1, -8);
-  EXPECT_EQ(Text(编辑框1), SearchHint);
+  EXPECT_FALSE(Visible(MatchCaption));
+  Raise(SearchBox, -8);
+  EXPECT_EQ(Text(SearchBox), SearchHint);
   EXPECT_EQ(Column(0), Numbers(1, 12));
-  EXPECT_FALSE(Visible(标签13));
+  EXPECT_FALSE(Visible(MatchCaption));
 }
 
 }  // namespace

@@ -47,12 +47,15 @@ const window::ApplicationImageDescriptor* ApplicationDescriptor() {
   return &descriptor;
 }
 
-int StartProgram() {
+void LoadProgram() {
   RegisterHandlers();
   window::InitRuntime(ApplicationDescriptor());
   database::commands::SetPasswordPrompt(AskForPasswordInDialog);
   PrepareAppState();
   window::LoadWindow(MainWindowId);
+}
+
+int RunProgram() {
   window::RunMessageLoop();
   return 0;
 }

@@ -1,4 +1,4 @@
-// The application image descriptor of the catalogue and its generated start routine.
+// The application image descriptor of the catalogue and its start routine, in two halves.
 #pragma once
 
 #include "window/application_image.h"
@@ -9,8 +9,12 @@ namespace catalogue {
 // constant area, the template section, the libraries and the external routines.
 const window::ApplicationImageDescriptor* ApplicationDescriptor();
 
-// The start routine: InitRuntime, the application's globals, the main window,
-// the message loop. Returns 0 when the last window is gone.
-int StartProgram();
+// The start routine's first half, which the program, the tests and the
+// benchmarks share: the handlers put in their table, InitRuntime, the password
+// dialog as the database's password prompt, the application's globals, and
+// the main window loaded (its start-up runs as it loads).
+void LoadProgram();
+// The second half: the message loop. Returns 0 when the last window is gone.
+int RunProgram();
 
 }  // namespace catalogue

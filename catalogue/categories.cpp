@@ -4,13 +4,13 @@
 #include <string>
 
 #include "catalogue/app_state.h"
+#include "catalogue/browsing.h"
 #include "catalogue/category_file.h"
 #include "catalogue/command_access.h"
-#include "catalogue/handlers.h"
+#include "catalogue/message_boxes.h"
 #include "catalogue/record_access.h"
+#include "catalogue/search.h"
 #include "catalogue/unit_access.h"
-#include "platform/file.h"
-#include "platform/gbk.h"
 #include "window/unit_type_numbers.h"
 
 namespace catalogue {
@@ -18,17 +18,13 @@ namespace {
 
 using namespace catalogue::unit;
 
-constexpr const char* Attention = "注意：";
-constexpr int32_t MbQuestionYesNo = 36, MbWarningOk = 48;
-constexpr int32_t AnswerYes = 5;
-
-const UnitRef QuickBox = MainUnit(组合框2);   // 常用图片 at 0, user category v at v
-const UnitRef ImportBox = MainUnit(组合框1);  // user category v at v - 1
-const UnitRef NameBox = MainUnit(编辑框7);
-const UnitRef RenameMode = MainUnit(选择框3);
-const UnitRef AssignMode = MainUnit(选择框1);
-const UnitRef AddButton = MainUnit(按钮5);
-const UnitRef List = MainUnit(超级列表框1);
+const UnitRef QuickBox = MainUnit(QuickCategoryBox);    // 常用图片 at 0, user category v at v
+const UnitRef ImportBox = MainUnit(ImportCategoryBox);  // user category v at v - 1
+const UnitRef NameBox = MainUnit(CategoryNameBox);
+const UnitRef RenameMode = MainUnit(RenameModeBox);
+const UnitRef AssignMode = MainUnit(AssignModeBox);
+const UnitRef AddButton = MainUnit(AddCategoryButton);
+const UnitRef List = MainUnit(PictureList);
 
 std::string CategoryFile() { return RunDirectory() + "\\配置.ini"; }
 constexpr const char* UnreadableText = "分类无法读取（配置.ini）";
@@ -45,13 +41,9 @@ std::string Trimmed(const std::string& text) {
 // two names that differ only so would share one section.
 std::string Folded(const std::string& name) {
   std::string folded = name;
-  for (size_t i = 0; i < folded.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(folded[i]);
-    if (platform::IsGbkLeadByte(c) && i + 1 < folded.size()) {
-      ++i;
-    } else if (c >= 'A' && c <= 'Z') {
-      folded[i] = static_cast<char>(c - 'A' + 'a');
-    }
+  for (size_t i = 0; i < folded.size(); i += CharacterLength(folded, i)) {
+    char c = folded[i];
+    if (CharacterLength(folded, i) == 1 && c >= 'A' && c <= 'Z') folded[i] = static_cast<char>(c - 'A' + 'a');
   }
   return folded;
 }
@@ -59,13 +51,9 @@ std::string Folded(const std::string& name) {
 // Whether the name holds a byte that would break its section header or key
 // line: "[", "]", "=" or a line break (never the second byte of a character).
 bool HasFileSyntax(const std::string& name) {
-  for (size_t i = 0; i < name.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    if (platform::IsGbkLeadByte(c) && i + 1 < name.size()) {
-      ++i;
-    } else if (c == '[' || c == ']' || c == '=' || c == '\r' || c == '\n') {
-      return true;
-    }
+  for (size_t i = 0; i < name.size(); i += CharacterLength(name, i)) {
+    char c = name[i];
+    if (CharacterLength(name, i) == 1 && (c == '[' || c == ']' || c == '=' || c == '\r' || c == '\n')) return true;
   }
   return false;
 }
@@ -105,7 +93,7 @@ bool ReportChange(CategoryChange change, const std::string& name, const Category
                   MbWarningOk, Attention);
       break;
     case CategoryChange::NameTaken:
-      ShowMessage(("已经有名为“" + name + "”的分类了，请换一个分类名！！！").c_str(), 0, Attention);
+      ShowMessage(("已经有名为“" + name + "”的分类了，请换一个分类名！！！").c_str(), MbOk, Attention);
       break;
     case CategoryChange::Changed:
       ShowMessage("这个分类刚被另一个程序修改了，请看清后重新选择。", MbWarningOk, Attention);
@@ -160,7 +148,7 @@ void SaveCategoriesAtEnd() {
 void AddCategory() {
   const std::string name = TextProperty(NameBox);
   if (std::string problem = CategoryNameProblem(name, -1); !problem.empty()) {
-    ShowMessage(problem.c_str(), 0, Attention);
+    ShowMessage(problem.c_str(), MbOk, Attention);
     return;
   }
   CategoryFileList now;
@@ -184,13 +172,13 @@ void RenameCategory() {
   }
   const int32_t selected = ComboSelection(QuickBox);
   if (selected == 0) {
-    ShowMessage("其他分类均可改变，但常用图片分类为基本分类，不容改变！！！", 0, Attention);
+    ShowMessage("其他分类均可改变，但常用图片分类为基本分类，不容改变！！！", MbOk, Attention);
     return;
   }
   if (selected < 0) return;  // no category chosen: nothing to rename
   const std::string name = TextProperty(NameBox);
   if (std::string problem = CategoryNameProblem(name, selected - 1); !problem.empty()) {
-    ShowMessage(problem.c_str(), 0, Attention);
+    ShowMessage(problem.c_str(), MbOk, Attention);
     return;
   }
   CategoryFileList now;
@@ -205,7 +193,7 @@ void AssignModeClicked() {
   ShowMessage(
       "    如果是对图片内容描述不满，或是，图片不够用可以把要添加的图片改名，\r\n改为你要替换掉的原图片名！\r\n"
       "    你还可以选中该项，然后在其右上方把其进行分类！\r\n你是否进行分类！",
-      0, "注意：正在修改数据：");
+      MbOk, AssignModeCaption);
 }
 
 void CategorySelected() {
@@ -215,7 +203,7 @@ void CategorySelected() {
     // would otherwise write into record 1.
     const int32_t number = ChosenRowNumber();
     if (number == 0 || value < 0) {
-      ShowMessage("请先在左边的图片列表中选中要分类的图片，再选择分类。", 0, Attention);
+      ShowMessage("请先在左边的图片列表中选中要分类的图片，再选择分类。", MbOk, Attention);
       return;
     }
     if (!GoToRecord(number)) {
@@ -244,22 +232,18 @@ void FilterByCategory() {
     GoToRecord(i);
     bool match = value == 0 ? ReadLogicField(FieldCommon) : ReadTextField(FieldCategory) == valueText;
     if (!match) continue;
-    int32_t row = ListAppendRow(List);
-    ListSetItemText(List, row, 0, ReadTextField(FieldNumber).c_str());
-    ListSetItemText(List, row, 1, ReadTextField(FieldDescription).c_str());
+    AppendRecordRow(i);
     ++count;
   }
-  SetTextPropertyNumber(MainUnit(标签14), count);
-  SetVisible(MainUnit(标签13), true);
-  SetVisible(MainUnit(标签14), true);
+  ShowMatchCount(count);
 }
 
 void ToggleCommon() {
   const AppState& app = App();
-  const int32_t number = TextPropertyAsInteger(MainUnit(透明标签1));
+  const int32_t number = TextPropertyAsInteger(MainUnit(CurrentNumberLabel));
   // With no picture on display the record cursor would mark record 1.
   if (!app.databaseOpen || number < 1 || number > app.recordCount) {
-    ShowMessage("请先选择一张图片，再把它添加到常用。", 0, Attention);
+    ShowMessage("请先选择一张图片，再把它添加到常用。", MbOk, Attention);
     return;
   }
   // A record that could not be reached is never marked in its place: the
@@ -269,14 +253,14 @@ void ToggleCommon() {
     return;
   }
   if (ReadLogicField(FieldCommon)) {
-    if (ShowMessage("该图片已经设置为常用图片了\r\n请问是否取消图片常用设置？", MbQuestionYesNo, "主人：请勿重复") ==
+    if (ShowMessage("该图片已经设置为常用图片了\r\n请问是否取消图片常用设置？", MbQuestionYesNo, AlreadyCommonCaption) ==
         AnswerYes) {
       WriteLogicField(FieldCommon, false);
     }
     return;
   }
   WriteLogicField(FieldCommon, true);
-  ShowMessage("该图片已经设置为常用图片了！可以放心使用！！！", 0, "恭喜：");
+  ShowMessage("该图片已经设置为常用图片了！可以放心使用！！！", MbOk, MarkedCommonCaption);
 }
 
 }  // namespace catalogue

@@ -1,34 +1,30 @@
-// The further runtime commands of the import, the categories and the feedback panel.
+// The runtime commands the handlers call, and the one caller of the libraries' commands by name.
 #include "catalogue/command_access.h"
 
-#include "catalogue/app_state.h"
-#include "database/database_commands.h"
+#include "platform/file.h"
+#include "platform/gbk.h"
 #include "runtime/commands.h"
 #include "runtime/runtime.h"
 #include "window/command_tables.h"
-#include "window/unit_type_numbers.h"
-#include "window/window.h"
 
 namespace catalogue {
-namespace {
 
 using runtime::ValueRecord;
 
-constexpr int CoreLibrary = 0, ApplicationInterfaceLibrary = 3;
-
-// Calls a library command found by name in its library's command table.
-ValueRecord CallNamed(int library, const char* name, int count, ValueRecord* args) {
-  int position = window::CommandPosition(library, name);
-  if (position < 0) {
-    std::string message = std::string("命令不存在: ") + name;
-    runtime::RaiseRuntimeError(runtime::NoErrorCode, message.c_str());
+ValueRecord LibraryCommand::Call(int count, ValueRecord* args) {
+  if (!routine_) {
+    int position = window::CommandPosition(library_, name_);
+    if (position >= 0) routine_ = window::CommandRoutines(library_)[position];
+    if (!routine_) {
+      std::string message = std::string("命令不存在: ") + name_;
+      runtime::RaiseRuntimeError(runtime::NoErrorCode, message.c_str());
+    }
   }
-  return runtime::CallLibraryCommand(library, window::CommandRoutines(library)[position], count, args);
+  return runtime::CallLibraryCommand(library_, routine_, count, args);
 }
 
-ValueRecord Text(const std::string& text) { return ValueRecord::TextValue(text.empty() ? nullptr : text.c_str()); }
-ValueRecord Text(const char* text) { return ValueRecord::TextValue(text && *text ? text : nullptr); }
-ValueRecord Combo(UnitRef box) { return ValueRecord::Unit(box.window, box.unit, window::TypeComboBox); }
+ValueRecord TextArgument(const char* text) { return ValueRecord::TextValue(text && *text ? text : nullptr); }
+ValueRecord TextArgument(const std::string& text) { return TextArgument(text.c_str()); }
 
 std::string TakeText(ValueRecord value) {
   char* text = value.TextPointer();
@@ -37,107 +33,103 @@ std::string TakeText(ValueRecord value) {
   return bytes;
 }
 
-}  // namespace
+std::string ToText(int32_t number) {
+  ValueRecord argument = ValueRecord::Integer(number);
+  return TakeText(runtime::CallCommand(runtime::ToText, 1, &argument));
+}
+
+int32_t ToInteger(const char* text) {
+  ValueRecord argument = ValueRecord::TextValue(text);
+  return runtime::CallCommand(runtime::ToInteger, 1, &argument).Int();
+}
+
+int32_t FindTextIgnoringCase(const char* text, const char* sought) {
+  ValueRecord args[4] = {ValueRecord::TextValue(text), ValueRecord::TextValue(sought), ValueRecord(),
+                         ValueRecord::Bool(true)};
+  return runtime::CallCommand(runtime::FindText, 4, args).Int();
+}
+
+int32_t FindTextFromEnd(const char* text, const char* sought) {
+  ValueRecord args[2] = {TextArgument(text), TextArgument(sought)};
+  return runtime::CallCommand(runtime::FindTextReverse, 2, args).Int();
+}
+
+size_t CharacterLength(const std::string& text, size_t i) {
+  return platform::IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+}
+
+int32_t ShowMessage(const char* text, int32_t flags, const char* caption) {
+  ValueRecord args[3] = {ValueRecord::TextValue(text), ValueRecord::Integer(flags),
+                         caption ? ValueRecord::TextValue(caption) : ValueRecord()};
+  return runtime::CallCommand(runtime::ShowMessage, caption ? 3 : 2, args).Int();
+}
+
+std::string RunDirectory() { return TakeText(runtime::CallCommand(runtime::GetRunDirectory, 0, nullptr)); }
+
+void* ReadFileBytes(const std::string& path) {
+  ValueRecord argument = ValueRecord::TextValue(path.c_str());
+  return runtime::CallCommand(runtime::ReadFileBytes, 1, &argument).Pointer();
+}
 
 bool CopyFileTo(const std::string& source, const std::string& target) {
-  ValueRecord args[2] = {Text(source), Text(target)};
+  ValueRecord args[2] = {TextArgument(source), TextArgument(target)};
   return runtime::CallCommand(runtime::FileCopy, 2, args).Int() != 0;
 }
 
 bool DeleteFileNamed(const std::string& path) {
-  ValueRecord argument = Text(path);
+  ValueRecord argument = TextArgument(path);
   return runtime::CallCommand(runtime::FileDelete, 1, &argument).Int() != 0;
 }
 
+bool FileExists(const std::string& path) { return platform::FileExists(path); }
+
+bool ReplaceFileWith(const std::string& fresh, const std::string& target) {
+  return platform::ReplaceFile(fresh, target);
+}
+
+void ForEachFile(const std::string& pattern, const std::function<void(const char* name)>& visit) {
+  int32_t handle = 0;
+  for (char* name = runtime::FindFile(pattern.c_str(), 0, 1, &handle); name;
+       name = runtime::FindFile(nullptr, 0, 1, &handle)) {
+    visit(name);
+    runtime::RuntimeFree(name);
+  }
+  runtime::CloseFind(handle);
+}
+
 std::string IniRead(const std::string& file, const std::string& section, const char* key) {
-  ValueRecord args[3] = {Text(file), Text(section), Text(key)};
+  ValueRecord args[3] = {TextArgument(file), TextArgument(section), TextArgument(key)};
   return TakeText(runtime::CallCommand(runtime::IniReadText, 3, args));
 }
 
 bool IniWrite(const std::string& file, const std::string& section, const char* key, const char* value) {
   // A left-out key or value is a zero record, not the empty text.
-  ValueRecord args[4] = {Text(file), Text(section), key ? ValueRecord::TextValue(key) : ValueRecord(),
+  ValueRecord args[4] = {TextArgument(file), TextArgument(section), key ? ValueRecord::TextValue(key) : ValueRecord(),
                          value ? ValueRecord::TextValue(value) : ValueRecord()};
   return runtime::CallCommand(runtime::IniWriteText, 4, args).Int() != 0;
 }
 
 std::vector<std::string> IniSections(const std::string& file) {
-  ValueRecord argument = Text(file);
+  ValueRecord argument = TextArgument(file);
   void* array = runtime::CallCommand(runtime::IniSectionNames, 1, &argument).Pointer();
   std::vector<std::string> names;
-  for (int32_t i = 0; i < TextCount(array); ++i) names.push_back(TextAt(array, i));
+  for (size_t i = 0; i < runtime::TextArrayCount(array); ++i) names.push_back(runtime::TextArrayAt(array, i));
   runtime::FreePointerArray(array);
   return names;
 }
 
-int32_t FindTextFromEnd(const char* text, const char* sought) {
-  ValueRecord args[2] = {Text(text), Text(sought)};
-  return runtime::CallCommand(runtime::FindTextReverse, 2, args).Int();
+int32_t RegisterHotKey(uint32_t windowHandle, uint32_t targetHandle, int32_t modifiers, int32_t virtualKey) {
+  static LibraryCommand command(ExtendedFunctionLibrary, "HotKeyRegister");
+  ValueRecord args[4] = {ValueRecord::Integer(static_cast<int32_t>(windowHandle)),
+                         ValueRecord::Integer(static_cast<int32_t>(targetHandle)), ValueRecord::Integer(modifiers),
+                         ValueRecord::Integer(virtualKey)};
+  return command.Call(4, args).Int();
 }
-
-bool OpenDialog(UnitRef dialog) {
-  ValueRecord argument = ValueRecord::Unit(dialog.window, dialog.unit, window::TypeCommonDlg);
-  return CallNamed(CoreLibrary, "DialogOpen", 1, &argument).Int() != 0;
-}
-
-int32_t ComboItemCount(UnitRef box) {
-  ValueRecord argument = Combo(box);
-  return CallNamed(CoreLibrary, "ComboItemCount", 1, &argument).Int();
-}
-
-int32_t ComboItemData(UnitRef box, int32_t index) {
-  ValueRecord args[2] = {Combo(box), ValueRecord::Integer(index)};
-  return CallNamed(CoreLibrary, "ComboItemData", 2, args).Int();
-}
-
-std::string ComboItemText(UnitRef box, int32_t index) {
-  ValueRecord args[2] = {Combo(box), ValueRecord::Integer(index)};
-  return TakeText(CallNamed(CoreLibrary, "ComboItemText", 2, args));
-}
-
-bool ComboSetItemText(UnitRef box, int32_t index, const std::string& text) {
-  ValueRecord args[3] = {Combo(box), ValueRecord::Integer(index), Text(text)};
-  return CallNamed(CoreLibrary, "ComboSetItemText", 3, args).Int() != 0;
-}
-
-int32_t ComboInsertItem(UnitRef box, int32_t index, const std::string& text, int32_t data) {
-  ValueRecord args[4] = {Combo(box), ValueRecord::Integer(index), Text(text), ValueRecord::Integer(data)};
-  return CallNamed(CoreLibrary, "ComboInsertItem", 4, args).Int();
-}
-
-int32_t ComboSelection(UnitRef box) { return IntegerProperty(box, window::prop::ComboSelection); }
-void SetComboSelection(UnitRef box, int32_t index) { SetIntegerProperty(box, window::prop::ComboSelection, index); }
-
-bool IsChecked(UnitRef box) { return IntegerProperty(box, window::prop::CheckMark) != 0; }
-void SetChecked(UnitRef box, bool checked) {
-  window::SetUnitProperty(box.window, box.unit, window::prop::CheckMark, -1, ValueRecord::Bool(checked));
-}
-
-void SetEnabled(UnitRef unit, bool enabled) {
-  window::SetUnitProperty(unit.window, unit.unit, window::prop::Disabled, -1, ValueRecord::Bool(!enabled));
-}
-bool IsEnabled(UnitRef unit) { return IntegerProperty(unit, window::prop::Disabled) == 0; }
 
 void OpenAddressInShell(const std::string& address) {
-  ValueRecord argument = Text(address);
-  CallNamed(ApplicationInterfaceLibrary, "OpenAddress", 1, &argument);
-}
-
-bool WriteTextField(int32_t field, const std::string& text) {
-  ValueRecord args[2] = {ValueRecord::Integer(field), Text(text)};
-  return runtime::CallCommand(database::commands::WriteField, 2, args).Int() != 0;
-}
-
-bool WriteLogicField(int32_t field, bool value) {
-  ValueRecord args[2] = {ValueRecord::Integer(field), ValueRecord::Bool(value)};
-  return runtime::CallCommand(database::commands::WriteField, 2, args).Int() != 0;
-}
-
-bool ReadLogicField(int32_t field) {
-  ValueRecord argument = ValueRecord::Integer(field);
-  ValueRecord value = runtime::CallCommand(database::commands::ReadField, 1, &argument);
-  if (value.tag != runtime::TagBool) runtime::RaiseRuntimeError(runtime::ErrorTypeMismatch, nullptr);
-  return value.Int() != 0;
+  static LibraryCommand command(ApplicationInterfaceLibrary, "OpenAddress");
+  ValueRecord argument = TextArgument(address);
+  command.Call(1, &argument);
 }
 
 }  // namespace catalogue

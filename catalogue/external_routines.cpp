@@ -25,11 +25,15 @@ uint64_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 const char* const* ExternalLibraries() { return Libraries; }
 const char* const* ExternalNames() { return Names; }
 
+uint64_t CallExternal(ExternalRoutineIndex routine, std::initializer_list<uint64_t> arguments) {
+  return runtime::CallExternalRoutine(routine, arguments);
+}
+
 void PumpMessages() {
   MessageRecord message;
-  while (runtime::CallExternalRoutine(ExternalPeekMessage, {Address(&message), 0, 0, 0, PmRemove}) != 0) {
-    runtime::CallExternalRoutine(ExternalTranslateMessage, {Address(&message)});
-    runtime::CallExternalRoutine(ExternalDispatchMessage, {Address(&message)});
+  while (CallExternal(ExternalPeekMessage, {Address(&message), 0, 0, 0, PmRemove}) != 0) {
+    CallExternal(ExternalTranslateMessage, {Address(&message)});
+    CallExternal(ExternalDispatchMessage, {Address(&message)});
   }
 }
 

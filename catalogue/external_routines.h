@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace catalogue {
 
@@ -41,6 +42,10 @@ struct MessageRecord {
   uint32_t reserved = 0;
 };
 static_assert(sizeof(MessageRecord) == 40);
+
+// Calls routine `routine` of the table with its arguments as 64-bit words
+// (pointers as addresses); returns its result.
+uint64_t CallExternal(ExternalRoutineIndex routine, std::initializer_list<uint64_t> arguments);
 
 // Dispatches every window message that is waiting (PeekMessageA with
 // PM_REMOVE, TranslateMessage, DispatchMessageA), then returns.

@@ -1,10 +1,13 @@
 // The registration of the application's handlers in the main window's handler table.
 #include "catalogue/handlers.h"
 
+#include "catalogue/browsing.h"
 #include "catalogue/categories.h"
 #include "catalogue/import.h"
 #include "catalogue/links.h"
 #include "catalogue/main_window.h"
+#include "catalogue/search.h"
+#include "catalogue/startup.h"
 
 namespace catalogue {
 namespace {

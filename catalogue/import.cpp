@@ -5,19 +5,12 @@
 #include <string>
 
 #include "catalogue/app_state.h"
-#include "catalogue/categories.h"
 #include "catalogue/command_access.h"
 #include "catalogue/external_routines.h"
+#include "catalogue/message_boxes.h"
 #include "catalogue/picture_copy.h"
 #include "catalogue/record_access.h"
 #include "catalogue/unit_access.h"
-#include "database/database.h"
-#include "database/database_commands.h"
-#include "database/database_format.h"
-#include "database/lock_attempt.h"
-#include "platform/file.h"
-#include "runtime/commands.h"
-#include "runtime/external.h"
 #include "runtime/runtime.h"
 #include "window/unit_type_numbers.h"
 
@@ -26,9 +19,6 @@ namespace {
 
 using namespace catalogue::unit;
 
-constexpr const char* Attention = "注意：";
-constexpr int32_t MbYesNo = 4, MbWarningOk = 48;
-constexpr int32_t AnswerOk = 0, AnswerYes = 5;
 // How long an import waits for another program that is appending to the same catalogue.
 constexpr int ImportWaitTime = 10000;
 
@@ -36,57 +26,17 @@ constexpr const char* ImportLimitMessage =
     "      程序使用图片最大使用量为999张\r\n您再添加将超出了我们软件的使用范围\r\n      为了之前图片的合理利用\r\n"
     "程序将禁止使用添加功能,敬请谅解！！！";
 
-const UnitRef Dialog = MainUnit(通用对话框1);
-const UnitRef PathBox = MainUnit(编辑框3);
-const UnitRef DescriptionBox = MainUnit(编辑框4);
-const UnitRef CategoryBox = MainUnit(组合框1);
-const UnitRef CommonBox = MainUnit(选择框2);
-
-std::string PictureFolder() { return RunDirectory() + "\\data\\"; }
+const UnitRef Dialog = MainUnit(FileDialog);
+const UnitRef PathBox = MainUnit(ImportPathBox);
+const UnitRef DescriptionBox = MainUnit(ImportDescriptionBox);
+const UnitRef CategoryBox = MainUnit(ImportCategoryBox);
+const UnitRef CommonBox = MainUnit(ImportCommonBox);
 
 // The files in the picture folder now (directories are not counted).
 int32_t PictureFolderFileCount() {
-  const std::string pattern = PictureFolder() + "*.*";
-  int32_t handle = 0;
   int32_t count = 0;
-  for (char* name = runtime::FindFile(pattern.c_str(), 0, 1, &handle); name;
-       name = runtime::FindFile(nullptr, 0, 1, &handle)) {
-    ++count;
-    runtime::RuntimeFree(name);
-  }
-  runtime::CloseFind(handle);
+  ForEachFile(PictureFolder() + "*.*", [&](const char*) { ++count; });
   return count;
-}
-
-// Holds the catalogue's header lock for the whole import, so that no other
-// program appends between the record count read here and the record appended:
-// the number counted is the number the appended record gets, and the picture
-// copied under that number belongs to it. Waits a while for a program that
-// holds it.
-class CatalogueAppendLock {
- public:
-  CatalogueAppendLock() : database_(database::CurrentDatabase()) {
-    if (!database_) return;
-    database::RaisedWaitTime wait(ImportWaitTime);
-    held_ = database::Lock(*database_, database::database_format::HeaderLockPosition) == database::Ok;
-  }
-  ~CatalogueAppendLock() {
-    if (held_) database::Unlock(*database_, database::database_format::HeaderLockPosition);
-  }
-  CatalogueAppendLock(const CatalogueAppendLock&) = delete;
-  CatalogueAppendLock& operator=(const CatalogueAppendLock&) = delete;
-  bool Held() const { return held_; }
-  // The number (from 1) of the record appended last, the current record after AddRecord.
-  int32_t AppendedNumber() const { return database::CurrentRecord(*database_) + 1; }
-
- private:
-  database::Database* database_ = nullptr;
-  bool held_ = false;
-};
-
-bool AddRecordAtEnd() {
-  runtime::CallCommand(database::commands::GoToLastRecord, 0, nullptr);
-  return runtime::CallCommand(database::commands::AddRecord, 0, nullptr).Int() != 0;
 }
 
 void ResetPanel() {
@@ -100,7 +50,7 @@ void ResetPanel() {
 }  // namespace
 
 std::string FileExtension(const std::string& path) {
-  uint64_t found = runtime::CallExternalRoutine(ExternalPathFindExtension, {reinterpret_cast<uintptr_t>(path.c_str())});
+  uint64_t found = CallExternal(ExternalPathFindExtension, {reinterpret_cast<uintptr_t>(path.c_str())});
   const char* extension = reinterpret_cast<const char*>(static_cast<uintptr_t>(found));
   return extension ? std::string(extension) : std::string();
 }
@@ -111,7 +61,7 @@ void ChoosePicture() {
   OpenDialog(Dialog);
   const std::string name = TextProperty(Dialog, window::prop::DialogFileName);
   if (name.empty()) {
-    ShowMessage("请选择要添加的图片", 0, Attention);
+    ShowMessage("请选择要添加的图片", MbOk, Attention);
     return;
   }
   bool supported = false;
@@ -122,7 +72,7 @@ void ChoosePicture() {
   }
   SetTextProperty(PathBox, name);
   void* bytes = ReadFileBytes(name);
-  SetBytesProperty(MainUnit(图片框1), window::prop::PicPicture, bytes);
+  SetBytesProperty(MainUnit(PictureBox), window::prop::PicPicture, bytes);
   runtime::RuntimeFree(bytes);
 }
 
@@ -131,7 +81,9 @@ void ImportPicture() {
   // The folder is counted now, not at start-up: pictures imported since then
   // (by this program or another) count as well.
   if (PictureFolderFileCount() >= PictureLimit) {
-    if (ShowMessage(ImportLimitMessage, MbWarningOk, "用户请注意：") == AnswerOk) SetEnabled(MainUnit(按钮19), false);
+    if (ShowMessage(ImportLimitMessage, MbWarningOk, ImportLimitCaption) == AnswerOk) {
+      SetEnabled(MainUnit(ImportButton), false);
+    }
     return;
   }
   const bool common = IsChecked(CommonBox);
@@ -170,7 +122,9 @@ void ImportPicture() {
   int32_t number = 0;
   std::string fileName;
   {
-    CatalogueAppendLock lock;
+    // No other program appends between the count read here and the record
+    // appended: the picture placed under the number counted belongs to it.
+    AppendLock lock(ImportWaitTime);
     if (!lock.Held()) {
       outcome = Outcome::Busy;
     } else if (PictureFolderFileCount() >= PictureLimit) {
@@ -181,10 +135,9 @@ void ImportPicture() {
       fileName = ToText(number) + FileExtension(source);
       const std::string target = PictureFolder() + fileName;
       // The picture is placed first: a move that fails leaves no record behind.
-      // Nothing is written through a name that exists (a file, a symbolic link).
-      if (!copy.PlaceAs(target)) {
-        outcome = platform::FileExists(target) || platform::IsSymbolicLink(target) ? Outcome::Taken : Outcome::MoveFailed;
-      } else if (!AddRecordAtEnd() || lock.AppendedNumber() != number) {
+      if (const PictureCopy::Placing placing = copy.PlaceAs(target); placing != PictureCopy::Placing::Placed) {
+        outcome = placing == PictureCopy::Placing::NameTaken ? Outcome::Taken : Outcome::MoveFailed;
+      } else if (!AppendRecord() || lock.AppendedNumber() != number) {
         DeleteFileNamed(target);
         outcome = Outcome::AppendFailed;
       } else {
@@ -197,13 +150,17 @@ void ImportPicture() {
       }
     }
   }
+  // The messages wait until the lock is released: a box left open must not
+  // hold up the other programs on the catalogue.
   switch (outcome) {
     case Outcome::Added: break;
     case Outcome::Busy:
       ShowMessage("另一个程序正在向图片目录添加图片，请稍后再试。", MbWarningOk, Attention);
       return;
     case Outcome::Limit:
-      if (ShowMessage(ImportLimitMessage, MbWarningOk, "用户请注意：") == AnswerOk) SetEnabled(MainUnit(按钮19), false);
+      if (ShowMessage(ImportLimitMessage, MbWarningOk, ImportLimitCaption) == AnswerOk) {
+        SetEnabled(MainUnit(ImportButton), false);
+      }
       return;
     case Outcome::Taken:
       ShowMessage(("图片文件夹中已经有 data\\" + fileName + "，图片未能添加。").c_str(), MbWarningOk, Attention);
@@ -221,11 +178,11 @@ void ImportPicture() {
 
   app.recordCount = RecordCount();
   app.pageCount = PageCountOf(app.recordCount);
-  SetTextPropertyNumber(MainUnit(标签6), app.pageCount);
-  SetTextPropertyNumber(MainUnit(标签12), app.recordCount);
-  SetTextPropertyNumber(MainUnit(标签12), number);
+  SetTextPropertyNumber(MainUnit(PageCountLabel), app.pageCount);
+  SetTextPropertyNumber(MainUnit(RecordCountLabel), app.recordCount);
+  SetTextPropertyNumber(MainUnit(RecordCountLabel), number);
   ResetPanel();
-  ShowMessage(("第" + ToText(number) + "张图片添加成功！").c_str(), 0, "主人：恭喜你");
+  ShowMessage(("第" + ToText(number) + "张图片添加成功！").c_str(), MbOk, ImportedCaption);
 }
 
 }  // namespace catalogue

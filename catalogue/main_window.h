@@ -31,6 +31,34 @@ inline constexpr uint32_t 选择框3 = 0x16011FD4, 按钮6 = 0x16011FD3, 组合�
                           标签9 = 0x16011CEF, 透明标签1 = 0x16011CCD, 时钟1 = 0x16010097, 状态条1 = 0x16010029,
                           按钮19 = 0x16010024, 图片框1 = 0x1601001A, 按钮4 = 0x1601000D, 编辑框2 = 0x1601000B,
                           按钮3 = 0x16010008, 按钮2 = 0x16010007, 按钮1 = 0x16010005;
+
+// The same units by the role the handlers give them.
+inline constexpr uint32_t
+    // The search and the picture list.
+    SearchBox = 编辑框1, PictureList = 超级列表框1, SweepTimer = 时钟1,
+    MatchCaption = 标签13,     // "本次共搜到    张图", shown with the count
+    MatchCountLabel = 标签14,
+    // Paging.
+    PageCountLabel = 标签6, CurrentPageLabel = 标签8, RecordCountLabel = 标签12, PreviousPageButton = 按钮1,
+    FirstPageButton = 按钮2, NextPageButton = 按钮3, PageBox = 编辑框2, JumpToPageButton = 按钮4,
+    // The picture on display and its overlay.
+    PictureBox = 图片框1,
+    CurrentNumberLabel = 透明标签1,  // the number of the record on display; "" for none
+    ListFileNameLabel = 透明标签2,   // set when a list row is shown
+    FileNameLabel = 透明标签3, DescriptionLabel = 透明标签4, CategoryLabel = 透明标签5,
+    PreviousPictureButton = 按钮15, NextPictureButton = 按钮16, ItemBox = 编辑框8, JumpToItemButton = 按钮20,
+    CommonButton = 按钮17,
+    HotkeyLabel = 标签9,  // the hotkey's target: its event steps to the next picture
+    // The import panel.
+    FileDialog = 通用对话框1, ChooseButton = 按钮18, ImportPathBox = 编辑框3, ImportDescriptionBox = 编辑框4,
+    ImportCategoryBox = 组合框1,  // user category v at v - 1
+    ImportCommonBox = 选择框2, ImportButton = 按钮19,
+    // The categories.
+    QuickCategoryBox = 组合框2,  // 常用图片 at 0, user category v at v
+    CategoryNameBox = 编辑框7, AddCategoryButton = 按钮5, RenameModeBox = 选择框3, RenameCategoryButton = 按钮6,
+    AssignModeBox = 选择框1,
+    // The feedback panel.
+    AddressBox = 编辑框6, CopiedNote = 标签19, ContactButton = 按钮9, GroupButton = 按钮8;
 }  // namespace unit
 
 // Entries of the main window's handler table; the template's event tables

@@ -64,11 +64,12 @@ PictureCopy::~PictureCopy() {
   if (made_ && !placed_) platform::DeleteFile(temporary_);
 }
 
-bool PictureCopy::PlaceAs(const std::string& target) {
-  if (!made_ || placed_) return false;
+PictureCopy::Placing PictureCopy::PlaceAs(const std::string& target) {
+  if (!made_ || placed_) return Placing::Failed;
   // MoveFile never replaces what is at the target, a symbolic link included.
   placed_ = platform::MoveFile(temporary_, target);
-  return placed_;
+  if (placed_) return Placing::Placed;
+  return platform::FileExists(target) || platform::IsSymbolicLink(target) ? Placing::NameTaken : Placing::Failed;
 }
 
 }  // namespace catalogue

@@ -21,9 +21,10 @@ class PictureCopy {
   PictureCopy& operator=(const PictureCopy&) = delete;
 
   bool Made() const { return made_; }
-  // Moves the copy to `target` (GBK). False, and nothing written at `target`,
-  // when anything is there already or the move fails.
-  bool PlaceAs(const std::string& target);
+  // Moves the copy to `target` (GBK). Nothing is written at `target` when
+  // anything is there already (NameTaken) or the move fails (Failed).
+  enum class Placing { Placed, NameTaken, Failed };
+  Placing PlaceAs(const std::string& target);
   const std::string& TemporaryPath() const { return temporary_; }
 
  private:

@@ -44,7 +44,7 @@ TEST(PictureCopy, PlacedOnlyWhereNothingIsAndRemovedOtherwise) {
     PictureCopy copy(folder + "\\new.bmp", folder);
     ASSERT_TRUE(copy.Made());
     EXPECT_EQ(Content(platform::NativePath(copy.TemporaryPath())), "PICTURE");
-    EXPECT_FALSE(copy.PlaceAs(folder + "\\data\\" + target)) << target;
+    EXPECT_EQ(copy.PlaceAs(folder + "\\data\\" + target), PictureCopy::Placing::NameTaken) << target;
   }
   EXPECT_EQ(Content(native + "/victim.txt"), "victim");
   EXPECT_EQ(Content(native + "/data/2.bmp"), "old");
@@ -53,7 +53,7 @@ TEST(PictureCopy, PlacedOnlyWhereNothingIsAndRemovedOtherwise) {
   EXPECT_TRUE(fs::exists(liveCopy));
   {
     PictureCopy copy(folder + "\\new.bmp", folder);
-    EXPECT_TRUE(copy.PlaceAs(folder + "\\data\\6.bmp"));
+    EXPECT_EQ(copy.PlaceAs(folder + "\\data\\6.bmp"), PictureCopy::Placing::Placed);
   }
   EXPECT_EQ(Content(native + "/data/6.bmp"), "PICTURE");
   PictureCopy missing(folder + "\\none.bmp", folder);

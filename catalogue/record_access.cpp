@@ -1,7 +1,12 @@
-// The catalogue record through the database commands.
+// The catalogue record through the database commands, and the append lock through the engine.
 #include "catalogue/record_access.h"
 
+#include "catalogue/command_access.h"
+#include "database/database.h"
 #include "database/database_commands.h"
+#include "database/database_format.h"
+#include "database/error_codes.h"
+#include "database/lock_attempt.h"
 #include "runtime/runtime.h"
 
 namespace catalogue {
@@ -15,6 +20,11 @@ bool OpenCatalogueDatabase(const char* name, const std::string& password) {
   return runtime::CallCommand(db::OpenDatabase, 6, args).Int() != 0;
 }
 
+OpenFailure LastOpenFailure() {
+  const int code = database::LastErrorCode();
+  return {code, database::MessageOfCode(code)};
+}
+
 int32_t RecordCount() { return runtime::CallCommand(db::GetRecordCount, 0, nullptr).Int(); }
 
 bool GoToRecord(int32_t number) {
@@ -25,12 +35,25 @@ bool GoToRecord(int32_t number) {
 std::string ReadTextField(int32_t field) {
   ValueRecord argument = ValueRecord::Integer(field);
   ValueRecord value = runtime::CallCommand(db::ReadField, 1, &argument);
-  // A catalogue text field of another kind is a data type mismatch, as in any assignment of the runtime.
   if (value.tag != runtime::TagText) runtime::RaiseRuntimeError(runtime::ErrorTypeMismatch, nullptr);
-  char* text = value.TextPointer();
-  std::string bytes = runtime::TextOrEmpty(text);
-  runtime::RuntimeFree(text);
-  return bytes;
+  return TakeText(value);
+}
+
+bool ReadLogicField(int32_t field) {
+  ValueRecord argument = ValueRecord::Integer(field);
+  ValueRecord value = runtime::CallCommand(db::ReadField, 1, &argument);
+  if (value.tag != runtime::TagBool) runtime::RaiseRuntimeError(runtime::ErrorTypeMismatch, nullptr);
+  return value.Int() != 0;
+}
+
+bool WriteTextField(int32_t field, const std::string& text) {
+  ValueRecord args[2] = {ValueRecord::Integer(field), TextArgument(text)};
+  return runtime::CallCommand(db::WriteField, 2, args).Int() != 0;
+}
+
+bool WriteLogicField(int32_t field, bool value) {
+  ValueRecord args[2] = {ValueRecord::Integer(field), ValueRecord::Bool(value)};
+  return runtime::CallCommand(db::WriteField, 2, args).Int() != 0;
 }
 
 ShownRecord ReadShownRecord(int32_t number) {
@@ -40,6 +63,23 @@ ShownRecord ReadShownRecord(int32_t number) {
   record.category = ReadTextField(FieldCategory);
   record.description = ReadTextField(FieldDescription);
   return record;
+}
+
+AppendLock::AppendLock(int waitMilliseconds) : database_(database::CurrentDatabase()) {
+  if (!database_) return;
+  database::RaisedWaitTime wait(waitMilliseconds);
+  held_ = database::Lock(*database_, database::database_format::HeaderLockPosition) == database::Ok;
+}
+
+AppendLock::~AppendLock() {
+  if (held_) database::Unlock(*database_, database::database_format::HeaderLockPosition);
+}
+
+int32_t AppendLock::AppendedNumber() const { return database::CurrentRecord(*database_) + 1; }
+
+bool AppendRecord() {
+  runtime::CallCommand(db::GoToLastRecord, 0, nullptr);
+  return runtime::CallCommand(db::AddRecord, 0, nullptr).Int() != 0;
 }
 
 }  // namespace catalogue

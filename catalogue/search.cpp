@@ -1,8 +1,9 @@
 // The search box: search as you type, its focus behaviour, and the empty-row sweeper of the list.
+#include "catalogue/search.h"
+
 #include <string>
 
 #include "catalogue/app_state.h"
-#include "catalogue/handlers.h"
 #include "catalogue/search_filter.h"
 #include "catalogue/unit_access.h"
 
@@ -11,23 +12,31 @@ namespace catalogue {
 using namespace catalogue::unit;
 
 void SearchChanged() {
-  std::string content = TextProperty(MainUnit(编辑框1));
+  std::string content = TextProperty(MainUnit(SearchBox));
   if (content.empty() || content == SearchHint) return;
-  int32_t matches = App().searchFilter->Filter();
-  SetTextPropertyNumber(MainUnit(标签14), matches);
-  SetVisible(MainUnit(标签13), true);
-  SetVisible(MainUnit(标签14), true);
+  ShowMatchCount(App().searchFilter->Filter());
 }
 
 // Emptying the box raises its content-changed event, which finds the box empty and does nothing.
-void SearchGotFocus() { SetTextProperty(MainUnit(编辑框1), ""); }
+void SearchGotFocus() { SetTextProperty(MainUnit(SearchBox), ""); }
 
-void SearchLostFocus() { SetTextProperty(MainUnit(编辑框1), SearchHint); }
+void SearchLostFocus() { SetTextProperty(MainUnit(SearchBox), SearchHint); }
 
 void SweepEmptyRow() {
-  const UnitRef list = MainUnit(超级列表框1);
+  const UnitRef list = MainUnit(PictureList);
   int32_t row = ListFindExact(list, "");
   if (row >= 0) ListDeleteItem(list, row);
+}
+
+void ShowMatchCount(int32_t count) {
+  SetTextPropertyNumber(MainUnit(MatchCountLabel), count);
+  SetVisible(MainUnit(MatchCaption), true);
+  SetVisible(MainUnit(MatchCountLabel), true);
+}
+
+void HideMatchCount() {
+  SetVisible(MainUnit(MatchCaption), false);
+  SetVisible(MainUnit(MatchCountLabel), false);
 }
 
 }  // namespace catalogue

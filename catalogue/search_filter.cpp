@@ -1,26 +1,13 @@
 // SearchFilter: binding the search box and list, and filtering the descriptions into the list.
 #include "catalogue/search_filter.h"
 
-#include "catalogue/app_state.h"
+#include "catalogue/command_access.h"
 #include "runtime/runtime.h"
 #include "window/unit_type_numbers.h"
 
 namespace catalogue {
-namespace {
 
-// A deep copy of a runtime array of texts: a new array and a new text per element.
-void* CopyTextArray(const void* array) {
-  int32_t count = TextCount(array);
-  void* copy = runtime::NewArray(static_cast<size_t>(count), sizeof(char*));
-  auto* elements = static_cast<char**>(runtime::ArrayElements(copy));
-  for (int32_t i = 0; i < count; ++i) {
-    const char* text = TextAt(array, i);
-    elements[i] = runtime::NewText(text, std::char_traits<char>::length(text));
-  }
-  return copy;
-}
-
-}  // namespace
+using runtime::CopyTextArray;
 
 SearchFilter::SearchFilter()
     : descriptions_(runtime::NewArray(0, sizeof(char*))), numbers_(runtime::NewArray(0, sizeof(char*))) {}
@@ -74,12 +61,12 @@ int32_t SearchFilter::Filter() {
   ListDeleteAll(list_);
   int32_t count = 0;
   std::string sought = TextProperty(box_, window::prop::EditContent);
-  int32_t size = TextCount(descriptions_);
-  for (int32_t i = 0; i < size; ++i) {
+  size_t size = runtime::TextArrayCount(descriptions_);
+  for (size_t i = 0; i < size; ++i) {
     int32_t row = ListAppendRow(list_);
-    const char* description = TextAt(descriptions_, i);
+    const char* description = runtime::TextArrayAt(descriptions_, i);
     if (FindTextIgnoringCase(description, sought.c_str()) != -1) {
-      ListSetItemText(list_, row, 0, TextAt(numbers_, i));
+      ListSetItemText(list_, row, 0, runtime::TextArrayAt(numbers_, i));
       ListSetItemText(list_, row, 1, description);
       ++count;
     }

@@ -16,11 +16,11 @@ namespace {
 
 // The file is UTF-8 like every text a person edits on this desktop, so its
 // texts are u8 literals; the default values are ASCII, the same in GBK.
-constexpr const char* kDefaultPassword = "Pel1Vo2Ka3Mirn4Tu";
-constexpr const char* kDefaultContact = DefaultContactAddress;
-constexpr const char* kDefaultGroup = DefaultGroupAddress;
-constexpr const char* kDefaultDownload = DefaultDownloadAddress;
-constexpr const char* kDefaultHotkey = "Down";
+constexpr const char* DefaultPassword = "Pel1Vo2Ka3Mirn4Tu";
+constexpr const char* DefaultContact = DefaultContactAddress;
+constexpr const char* DefaultGroup = DefaultGroupAddress;
+constexpr const char* DefaultDownload = DefaultDownloadAddress;
+constexpr const char* DefaultHotkey = "Down";
 
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
@@ -101,10 +101,10 @@ struct Known {
   const char* key;
   const char* defaultText;
 };
-constexpr Known kKnown[] = {
-    {"catalogue", "password", kDefaultPassword}, {"hotkey", "key", kDefaultHotkey},
-    {"addresses", "contact", kDefaultContact},   {"addresses", "group", kDefaultGroup},
-    {"addresses", "download", kDefaultDownload},
+constexpr Known KnownSettings[] = {
+    {"catalogue", "password", DefaultPassword}, {"hotkey", "key", DefaultHotkey},
+    {"addresses", "contact", DefaultContact},   {"addresses", "group", DefaultGroup},
+    {"addresses", "download", DefaultDownload},
 };
 
 // Applies one setting; false with a reason when its value cannot be used.
@@ -160,10 +160,10 @@ bool WriteFile(const std::string& path, const std::string& text) {
 
 Settings DefaultSettings() {
   Settings settings;
-  settings.password = kDefaultPassword;
-  settings.contactAddress = kDefaultContact;
-  settings.groupAddress = kDefaultGroup;
-  settings.downloadAddress = kDefaultDownload;
+  settings.password = DefaultPassword;
+  settings.contactAddress = DefaultContact;
+  settings.groupAddress = DefaultGroup;
+  settings.downloadAddress = DefaultDownload;
   return settings;
 }
 
@@ -191,7 +191,7 @@ std::string DefaultSettingsText() {
              "# without password). The environment variable TAVRIC_DB_PASSWORD, when it\n"
              "# is set, is used instead. kdb uses it too when it is given a catalogue folder.\n"
              "password = ") +
-         kDefaultPassword +
+         DefaultPassword +
          "\n"
          "\n"
          "[hotkey]\n"
@@ -200,21 +200,21 @@ std::string DefaultSettingsText() {
          "# modifiers it needs joined by \"+\" (Control, Shift, Alt, Super), for example\n"
          "# Control+Alt+n; or off for no hotkey.\n"
          "key = " +
-         kDefaultHotkey +
+         DefaultHotkey +
          "\n"
          "\n"
          "[addresses]\n"
          + Utf8(u8"# The address that the button 联系作者 opens.\n") +
          "contact = " +
-         kDefaultContact +
+         DefaultContact +
          "\n"
          + Utf8(u8"# The address that the button 加群 opens.\n") +
          "group = " +
-         kDefaultGroup +
+         DefaultGroup +
          "\n"
          "# The download address shown in the feedback panel; a click copies it.\n"
          "download = " +
-         kDefaultDownload + "\n";
+         DefaultDownload + "\n";
 }
 
 Settings ParseSettings(const std::string& text, std::vector<std::string>* problems) {
@@ -259,7 +259,7 @@ Settings ParseSettings(const std::string& text, std::vector<std::string>* proble
     // Quotes keep blanks at the ends of a value.
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     const Known* known = nullptr;
-    for (const Known& entry : kKnown) {
+    for (const Known& entry : KnownSettings) {
       if (section == entry.section && key == entry.key) known = &entry;
     }
     if (!known) {

@@ -1,11 +1,11 @@
-// The application's access to window units through unit properties and the runtime's commands.
+// The application's access to window units through their properties and the libraries' unit methods.
 #include "catalogue/unit_access.h"
 
 #include <string>
 
+#include "catalogue/command_access.h"
 #include "runtime/commands.h"
 #include "runtime/runtime.h"
-#include "window/command_tables.h"
 #include "window/unit_type_numbers.h"
 #include "window/window.h"
 
@@ -14,40 +14,8 @@ namespace {
 
 using runtime::ValueRecord;
 
-// Library positions of the runtime's libraries.
-constexpr int CoreLibrary = 0, ExtendedUiLibrary = 1, ExtendedFunctionLibrary = 2;
-
-// A library command found by its name in the library's command table on its first call.
-class LibraryCommand {
- public:
-  LibraryCommand(int library, const char* name) : library_(library), name_(name) {}
-  ValueRecord Call(int count, ValueRecord* args) {
-    if (!routine_) {
-      int position = window::CommandPosition(library_, name_);
-      if (position >= 0) routine_ = window::CommandRoutines(library_)[position];
-      if (!routine_) {
-        std::string message = std::string("命令不存在: ") + name_;
-        runtime::RaiseRuntimeError(runtime::NoErrorCode, message.c_str());
-      }
-    }
-    return runtime::CallLibraryCommand(library_, routine_, count, args);
-  }
-
- private:
-  int library_;
-  const char* name_;
-  runtime::LibraryCommand routine_ = nullptr;
-};
-
 ValueRecord ListRef(UnitRef list) { return ValueRecord::Unit(list.window, list.unit, window::TypeListView); }
-
-// Takes a text result: its bytes, and the block freed.
-std::string TakeText(ValueRecord value) {
-  char* text = value.TextPointer();
-  std::string bytes = runtime::TextOrEmpty(text);
-  runtime::RuntimeFree(text);
-  return bytes;
-}
+ValueRecord Combo(UnitRef box) { return ValueRecord::Unit(box.window, box.unit, window::TypeComboBox); }
 
 }  // namespace
 
@@ -57,7 +25,7 @@ std::string TextProperty(UnitRef unit, int position) {
 
 void SetTextProperty(UnitRef unit, const char* text, int position) {
   window::SetUnitProperty(unit.window, unit.unit, position, -1,
-                          ValueRecord::TextValue(text && *text ? text : nullptr));
+                          TextArgument(text));
 }
 
 void SetTextProperty(UnitRef unit, const std::string& text, int position) {
@@ -97,34 +65,17 @@ void SetBytesProperty(UnitRef unit, int position, const void* byteSet) {
   window::SetUnitProperty(unit.window, unit.unit, position, -1, ValueRecord::BytesValue(byteSet));
 }
 
-std::string ToText(int32_t number) {
-  ValueRecord argument = ValueRecord::Integer(number);
-  return TakeText(runtime::CallCommand(runtime::ToText, 1, &argument));
+bool IsChecked(UnitRef box) { return IntegerProperty(box, window::prop::CheckMark) != 0; }
+
+void SetChecked(UnitRef box, bool checked) {
+  window::SetUnitProperty(box.window, box.unit, window::prop::CheckMark, -1, ValueRecord::Bool(checked));
 }
 
-int32_t ToInteger(const char* text) {
-  ValueRecord argument = ValueRecord::TextValue(text);
-  return runtime::CallCommand(runtime::ToInteger, 1, &argument).Int();
+void SetEnabled(UnitRef unit, bool enabled) {
+  window::SetUnitProperty(unit.window, unit.unit, window::prop::Disabled, -1, ValueRecord::Bool(!enabled));
 }
 
-int32_t ShowMessage(const char* text, int32_t flags, const char* caption) {
-  ValueRecord args[3] = {ValueRecord::TextValue(text), ValueRecord::Integer(flags),
-                         caption ? ValueRecord::TextValue(caption) : ValueRecord()};
-  return runtime::CallCommand(runtime::ShowMessage, caption ? 3 : 2, args).Int();
-}
-
-int32_t FindTextIgnoringCase(const char* text, const char* sought) {
-  ValueRecord args[4] = {ValueRecord::TextValue(text), ValueRecord::TextValue(sought), ValueRecord(),
-                         ValueRecord::Bool(true)};
-  return runtime::CallCommand(runtime::FindText, 4, args).Int();
-}
-
-void* ReadFileBytes(const std::string& path) {
-  ValueRecord argument = ValueRecord::TextValue(path.c_str());
-  return runtime::CallCommand(runtime::ReadFileBytes, 1, &argument).Pointer();
-}
-
-std::string RunDirectory() { return TakeText(runtime::CallCommand(runtime::GetRunDirectory, 0, nullptr)); }
+bool IsEnabled(UnitRef unit) { return IntegerProperty(unit, window::prop::Disabled) == 0; }
 
 uint32_t WindowHandleOf(UnitRef unit, uint32_t type) {
   static LibraryCommand command(CoreLibrary, "GetWindowHandle");
@@ -138,13 +89,45 @@ void SetFocusTo(UnitRef unit, uint32_t type) {
   command.Call(1, &argument);
 }
 
-int32_t RegisterHotKey(uint32_t windowHandle, uint32_t targetHandle, int32_t modifiers, int32_t virtualKey) {
-  static LibraryCommand command(ExtendedFunctionLibrary, "HotKeyRegister");
-  ValueRecord args[4] = {ValueRecord::Integer(static_cast<int32_t>(windowHandle)),
-                         ValueRecord::Integer(static_cast<int32_t>(targetHandle)), ValueRecord::Integer(modifiers),
-                         ValueRecord::Integer(virtualKey)};
+bool OpenDialog(UnitRef dialog) {
+  static LibraryCommand command(CoreLibrary, "DialogOpen");
+  ValueRecord argument = ValueRecord::Unit(dialog.window, dialog.unit, window::TypeCommonDlg);
+  return command.Call(1, &argument).Int() != 0;
+}
+
+int32_t ComboItemCount(UnitRef box) {
+  static LibraryCommand command(CoreLibrary, "ComboItemCount");
+  ValueRecord argument = Combo(box);
+  return command.Call(1, &argument).Int();
+}
+
+int32_t ComboItemData(UnitRef box, int32_t index) {
+  static LibraryCommand command(CoreLibrary, "ComboItemData");
+  ValueRecord args[2] = {Combo(box), ValueRecord::Integer(index)};
+  return command.Call(2, args).Int();
+}
+
+std::string ComboItemText(UnitRef box, int32_t index) {
+  static LibraryCommand command(CoreLibrary, "ComboItemText");
+  ValueRecord args[2] = {Combo(box), ValueRecord::Integer(index)};
+  return TakeText(command.Call(2, args));
+}
+
+bool ComboSetItemText(UnitRef box, int32_t index, const std::string& text) {
+  static LibraryCommand command(CoreLibrary, "ComboSetItemText");
+  ValueRecord args[3] = {Combo(box), ValueRecord::Integer(index), TextArgument(text)};
+  return command.Call(3, args).Int() != 0;
+}
+
+int32_t ComboInsertItem(UnitRef box, int32_t index, const std::string& text, int32_t data) {
+  static LibraryCommand command(CoreLibrary, "ComboInsertItem");
+  ValueRecord args[4] = {Combo(box), ValueRecord::Integer(index), TextArgument(text), ValueRecord::Integer(data)};
   return command.Call(4, args).Int();
 }
+
+int32_t ComboSelection(UnitRef box) { return IntegerProperty(box, window::prop::ComboSelection); }
+
+void SetComboSelection(UnitRef box, int32_t index) { SetIntegerProperty(box, window::prop::ComboSelection, index); }
 
 void ListDeleteAll(UnitRef list) {
   static LibraryCommand command(ExtendedUiLibrary, "ListDeleteAll");
@@ -161,7 +144,7 @@ int32_t ListAppendRow(UnitRef list) {
 void ListSetItemText(UnitRef list, int32_t row, int32_t column, const char* text) {
   static LibraryCommand command(ExtendedUiLibrary, "ListSetItemText");
   ValueRecord args[4] = {ListRef(list), ValueRecord::Integer(row), ValueRecord::Integer(column),
-                         ValueRecord::TextValue(text && *text ? text : nullptr)};
+                         TextArgument(text)};
   command.Call(4, args);
 }
 
@@ -185,7 +168,7 @@ void ListDeleteItem(UnitRef list, int32_t row) {
 
 int32_t ListFindExact(UnitRef list, const char* text) {
   static LibraryCommand command(ExtendedUiLibrary, "ListFindItem");
-  ValueRecord args[2] = {ListRef(list), ValueRecord::TextValue(text && *text ? text : nullptr)};
+  ValueRecord args[2] = {ListRef(list), TextArgument(text)};
   return command.Call(2, args).Int();
 }
 

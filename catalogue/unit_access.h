@@ -1,13 +1,12 @@
-// The application's access to window units: captions, contents, visibility and
-// list rows through unit properties and the runtime's unit-method commands, and
-// the few conversions and commands the handlers share.
+// The application's access to window units: their properties by position and
+// the libraries' unit methods (lists, combo boxes, the common dialog, focus and
+// window handles). Every property and method a handler touches goes through here.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "catalogue/main_window.h"
-#include "runtime/value.h"
 
 namespace catalogue {
 
@@ -18,7 +17,7 @@ struct UnitRef {
 };
 inline UnitRef MainUnit(uint32_t unit) { return {MainWindowId, unit}; }
 
-// ---- Unit properties ----
+// ---- Properties ----
 // The text property at `position` (a Label's or TransLabel's caption, an
 // EditBox's content: position 8 for all of them), as GBK bytes; "" for empty.
 std::string TextProperty(UnitRef unit, int position = 8);
@@ -33,23 +32,27 @@ void SetIntegerProperty(UnitRef unit, int position, int32_t value);
 void SetVisible(UnitRef unit, bool visible);
 // Assigns a byte set (null for none) to a property of type picture: the unit copies it.
 void SetBytesProperty(UnitRef unit, int position, const void* byteSet);
+bool IsChecked(UnitRef box);
+void SetChecked(UnitRef box, bool checked);
+void SetEnabled(UnitRef unit, bool enabled);
+bool IsEnabled(UnitRef unit);
 
-// ---- Commands ----
-std::string ToText(int32_t number);
-int32_t ToInteger(const char* text);
-// Shows a message box through ShowMessage; caption null uses the runtime's default.
-int32_t ShowMessage(const char* text, int32_t flags = 0, const char* caption = nullptr);
-// FindText of `sought` in `text` from the start, ignoring letter case: position from 1, or -1.
-int32_t FindTextIgnoringCase(const char* text, const char* sought);
-// ReadFileBytes: the whole file as a new byte set (null when empty or unreadable); the caller frees it.
-void* ReadFileBytes(const std::string& path);
-// GetRunDirectory, without a trailing "\".
-std::string RunDirectory();
-// The unit's window handle (GetWindowHandle) and UnitSetFocus.
+// ---- Window handles and focus (GetWindowHandle, UnitSetFocus) ----
 uint32_t WindowHandleOf(UnitRef unit, uint32_t type);
 void SetFocusTo(UnitRef unit, uint32_t type);
-// HotKeyRegister of the extended-function library: the hotkey's identifier, or 0.
-int32_t RegisterHotKey(uint32_t windowHandle, uint32_t targetHandle, int32_t modifiers, int32_t virtualKey);
+
+// ---- The common dialog (DialogOpen): true when the user confirmed a file ----
+bool OpenDialog(UnitRef dialog);
+
+// ---- Combo boxes ----
+int32_t ComboItemCount(UnitRef box);
+int32_t ComboItemData(UnitRef box, int32_t index);
+std::string ComboItemText(UnitRef box, int32_t index);
+bool ComboSetItemText(UnitRef box, int32_t index, const std::string& text);
+int32_t ComboInsertItem(UnitRef box, int32_t index, const std::string& text, int32_t data);
+// The current item of a combo box (-1 for none); written as a property, it raises no event.
+int32_t ComboSelection(UnitRef box);
+void SetComboSelection(UnitRef box, int32_t index);
 
 // ---- ListView rows (the extended-UI library's list methods) ----
 void ListDeleteAll(UnitRef list);

@@ -299,7 +299,7 @@ int OpenAuxiliaryFile(const std::string& path, platform::FileAccess access, plat
   if (int code = CipherFile::Open(path, access, share, password, &file); code != Ok) {
     return code == ErrFileNotFound || code == ErrBadPath ? ErrReadAuxiliary : code;
   }
-  if (int code = LockRange(file->Raw(), 0, database_format::WholeFileLockLength); code != Ok) return code;
+  if (int code = LockRange(file->Raw(), 0, database_format::CheckLockLength); code != Ok) return code;
   auto check = [&]() -> int {
     uint8_t header[HeaderSize];
     size_t done = 0;
@@ -327,7 +327,7 @@ int OpenAuxiliaryFile(const std::string& path, platform::FileAccess access, plat
     return Ok;
   };
   const int code = check();
-  const int unlockCode = UnlockRange(file->Raw(), 0, database_format::WholeFileLockLength);
+  const int unlockCode = UnlockRange(file->Raw(), 0, database_format::CheckLockLength);
   if (code != Ok) return code;
   if (unlockCode != Ok) return unlockCode;
   *out = std::move(file);

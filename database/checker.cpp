@@ -225,10 +225,10 @@ int CheckFiles(Database& db, std::vector<std::string>* problems) {
 int CheckDatabase(Database& db, std::vector<std::string>* problems) {
   if (int code = db.locks.Lock(db.file->Raw(), WholeFile); code != Ok) return code;
   int code = Ok;
-  if (db.auxiliary) code = LockRange(db.auxiliary->Raw(), 0, WholeFileLockLength);
+  if (db.auxiliary) code = LockRange(db.auxiliary->Raw(), 0, CheckLockLength);
   if (code == Ok) {
     code = CheckFiles(db, problems);
-    if (db.auxiliary) UnlockRange(db.auxiliary->Raw(), 0, WholeFileLockLength);
+    if (db.auxiliary) UnlockRange(db.auxiliary->Raw(), 0, CheckLockLength);
   }
   const int unlockCode = db.locks.Unlock(db.file->Raw(), WholeFile);
   return code != Ok ? code : unlockCode;

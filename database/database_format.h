@@ -81,23 +81,26 @@ inline constexpr size_t RecordIdSize = 4;
 // process sharing the file must agree on them.
 //
 //   FILE        RANGE                         HELD
-//   database    0, length WholeFileLockLength while an open checks and repairs
+//   database    0, length CheckLockLength     while an open checks and repairs
 //                                             the file (not for an exclusive open)
 //   database    byte RecordCountOffset (16)   while the record count and next
 //                                             record ID are read or updated
 //   database    byte at the start of record i while a field of record i is read
 //                                             or written and while it is appended
-//   auxiliary   whole file                    while an open checks and repairs it
+//   auxiliary   0, length CheckLockLength     while an open checks and repairs it
 //   auxiliary   byte 0                        while blocks are taken from or given
 //                                             back to the free list or file end
 //   auxiliary   byte b * 512                  while block b is read or rewritten
-//   index       whole file                    while an open checks it
+//   index       0, length platform::WholeFileLockLength (0xFFFFFFFF)
+//                                             while an open checks it
 //
 // A database opened exclusively takes none of the database-file locks; its
 // auxiliary-file and index-file locks are taken all the same. Within one
 // operation the header byte is always locked before a record byte and
 // released after it.
-inline constexpr uint64_t WholeFileLockLength = 0x7FFFFFFF;
+// The "whole file" of a database or auxiliary file's check lock: 2^31 - 1
+// bytes from 0, shorter than the index file's whole-file lock.
+inline constexpr uint64_t CheckLockLength = 0x7FFFFFFF;
 inline constexpr int64_t HeaderLockPosition = RecordCountOffset;
 inline constexpr int64_t WholeFile = -1;  // the lock list's position for the whole file
 

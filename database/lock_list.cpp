@@ -10,17 +10,17 @@
 namespace database {
 
 using database_format::WholeFile;
-using database_format::WholeFileLockLength;
+using database_format::CheckLockLength;
 
 namespace {
 
 int LockInFile(platform::File& file, int64_t position) {
-  return position == WholeFile ? LockRange(file, 0, WholeFileLockLength)
+  return position == WholeFile ? LockRange(file, 0, CheckLockLength)
                                : LockRange(file, static_cast<uint64_t>(position), 1);
 }
 
 int UnlockInFile(platform::File& file, int64_t position) {
-  return position == WholeFile ? UnlockRange(file, 0, WholeFileLockLength)
+  return position == WholeFile ? UnlockRange(file, 0, CheckLockLength)
                                : UnlockRange(file, static_cast<uint64_t>(position), 1);
 }
 

@@ -4,20 +4,13 @@
 #include "pictures/byte_reader.h"
 #include "pictures/decoders.h"
 #include "pictures/ico_format.h"
+#include "platform/big_endian.h"
 #include "platform/dib_format.h"
 #include "platform/little_endian.h"
 
 namespace pictures {
 
 namespace dib = platform::dib;
-
-namespace {
-
-uint32_t ReadBigEndian32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
-}  // namespace
 
 std::unique_ptr<DecodedPicture> DecodeIcon(const uint8_t* bytes, size_t length) {
   ByteReader reader(bytes, length);
@@ -45,8 +38,8 @@ std::unique_ptr<DecodedPicture> DecodeIcon(const uint8_t* bytes, size_t length) 
   unsigned bitCount = 0;
   if (imageSize >= ico::PngHeightOffset + 4 && std::memcmp(image, ico::PngSignature, 8) == 0) {
     // A PNG image carries its size in its IHDR chunk, not where a bitmap header would.
-    width = ReadBigEndian32(image + ico::PngWidthOffset);
-    height = ReadBigEndian32(image + ico::PngHeightOffset);
+    width = platform::ReadBigU32(image + ico::PngWidthOffset);
+    height = platform::ReadBigU32(image + ico::PngHeightOffset);
   } else {
     if (imageSize < dib::InfoHeaderSize) return nullptr;
     width = platform::ReadI32(image + dib::WidthOffset);

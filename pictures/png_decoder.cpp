@@ -9,6 +9,7 @@
 
 #include "pictures/decoders.h"
 #include "pictures/pixel_block.h"
+#include "platform/big_endian.h"
 
 namespace pictures {
 namespace {
@@ -26,10 +27,6 @@ constexpr uint64_t MaxInflateRatio = 1032;
 
 constexpr size_t SignatureSize = 8;
 
-uint32_t ReadBigEndian32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
 // Whether a gAMA or sRGB chunk comes before the image data. Without one,
 // libpng's simplified reader takes 16-bit samples as linear light and turns
 // them into much lighter 8-bit values; other viewers show such samples as
@@ -40,7 +37,7 @@ bool HasGammaInformation(const uint8_t* bytes, size_t length) {
     const uint8_t* type = bytes + at + 4;
     if (std::memcmp(type, "IDAT", 4) == 0) return false;
     if (std::memcmp(type, "gAMA", 4) == 0 || std::memcmp(type, "sRGB", 4) == 0) return true;
-    at += 12 + uint64_t{ReadBigEndian32(bytes + at)};
+    at += 12 + uint64_t{platform::ReadBigU32(bytes + at)};
     if (at > length) return false;
   }
   return false;

@@ -2,7 +2,7 @@
 //
 // Lock map of every file opened here:
 //   0 .. 2^32-1        the callers' own byte locks (the database formats' lock
-//                      positions and whole-file locks of WholeFileLockLength)
+//                      positions and ranges from 0, the longest WholeFileLockLength)
 //   ShareLockBase + 0  held (shared) by every open: it may read
 //   ShareLockBase + 1  held (shared) by an open with read-write access
 //   ShareLockBase + 2  held (shared) by an open that denies reading to others

@@ -51,7 +51,7 @@ Converter& ToGbk() {
   return converter;
 }
 
-constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";
+constexpr char ReplacementUtf8[] = "\xEF\xBF\xBD";
 
 // Length of the well-formed UTF-8 sequence at `p`, or 0 when it is not one.
 size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
@@ -105,9 +105,9 @@ std::string GbkToUtf8(std::string_view gbk) {
       // Without iconv only ASCII survives.
       unsigned char b = static_cast<unsigned char>(*in);
       if (b < 0x80) out.push_back(static_cast<char>(b));
-      else out += kReplacementUtf8;
+      else out += ReplacementUtf8;
     } else {
-      out += kReplacementUtf8;
+      out += ReplacementUtf8;
     }
     ++in;
     --left;

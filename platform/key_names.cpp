@@ -1,5 +1,5 @@
-// X keysym names to virtual-key codes: the names through Xlib's own table
-// (which needs no display), the keysyms through the keys a hotkey can grab.
+// X keysyms and virtual-key codes, both ways, through one table of the keys a
+// hotkey can grab; names become keysyms through Xlib's own table (which needs no display).
 #include "platform/key_names.h"
 
 #include "platform/ui/ui_messages.h"
@@ -12,23 +12,27 @@
 namespace platform {
 namespace {
 
-struct KeyPair {
-  KeySym keySym;
-  uint32_t virtualKey;
+// `count` keys in a row: keysym firstKeySym + k is virtual key firstVirtualKey + k.
+struct KeyRun {
+  KeySym firstKeySym;
+  uint32_t firstVirtualKey;
+  uint32_t count;
 };
 
-constexpr KeyPair kNamedKeys[] = {
-    {XK_BackSpace, VkBack},      {XK_Tab, VkTab},           {XK_Return, VkReturn},
-    {XK_Pause, VkPause},         {XK_Escape, VkEscape},     {XK_space, VkSpace},
-    {XK_Page_Up, VkPrior},       {XK_Page_Down, VkNext},    {XK_End, VkEnd},
-    {XK_Home, VkHome},           {XK_Left, VkLeft},         {XK_Up, VkUp},
-    {XK_Right, VkRight},         {XK_Down, VkDown},         {XK_Print, VkSnapshot},
-    {XK_Insert, VkInsert},       {XK_Delete, VkDelete},     {XK_KP_Multiply, VkMultiply},
-    {XK_KP_Add, VkAdd},          {XK_KP_Subtract, VkSubtract}, {XK_KP_Decimal, VkDecimal},
-    {XK_KP_Divide, VkDivide},    {XK_semicolon, VkOem1},    {XK_equal, VkOemPlus},
-    {XK_comma, VkOemComma},      {XK_minus, VkOemMinus},    {XK_period, VkOemPeriod},
-    {XK_slash, VkOem2},          {XK_grave, VkOem3},        {XK_bracketleft, VkOem4},
-    {XK_backslash, VkOem5},      {XK_bracketright, VkOem6}, {XK_apostrophe, VkOem7},
+constexpr KeyRun Keys[] = {
+    {XK_a, 'A', 26},            {XK_0, '0', 10},             {XK_F1, VkF1, 24},
+    {XK_KP_0, VkNumpad0, 10},   {XK_BackSpace, VkBack, 1},   {XK_Tab, VkTab, 1},
+    {XK_Return, VkReturn, 1},   {XK_Pause, VkPause, 1},      {XK_Escape, VkEscape, 1},
+    {XK_space, VkSpace, 1},     {XK_Page_Up, VkPrior, 1},    {XK_Page_Down, VkNext, 1},
+    {XK_End, VkEnd, 1},         {XK_Home, VkHome, 1},        {XK_Left, VkLeft, 1},
+    {XK_Up, VkUp, 1},           {XK_Right, VkRight, 1},      {XK_Down, VkDown, 1},
+    {XK_Print, VkSnapshot, 1},  {XK_Insert, VkInsert, 1},    {XK_Delete, VkDelete, 1},
+    {XK_KP_Multiply, VkMultiply, 1}, {XK_KP_Add, VkAdd, 1},  {XK_KP_Subtract, VkSubtract, 1},
+    {XK_KP_Decimal, VkDecimal, 1},   {XK_KP_Divide, VkDivide, 1}, {XK_semicolon, VkOem1, 1},
+    {XK_equal, VkOemPlus, 1},   {XK_comma, VkOemComma, 1},   {XK_minus, VkOemMinus, 1},
+    {XK_period, VkOemPeriod, 1}, {XK_slash, VkOem2, 1},      {XK_grave, VkOem3, 1},
+    {XK_bracketleft, VkOem4, 1}, {XK_backslash, VkOem5, 1},  {XK_bracketright, VkOem6, 1},
+    {XK_apostrophe, VkOem7, 1},
 };
 
 }  // namespace
@@ -41,15 +45,21 @@ uint32_t VirtualKeyForKeySymName(const std::string& name) {
   KeySym lower = keySym;
   KeySym upper = keySym;
   XConvertCase(keySym, &lower, &upper);
-  keySym = lower;
-  if (keySym >= XK_a && keySym <= XK_z) return static_cast<uint32_t>('A' + (keySym - XK_a));
-  if (keySym >= XK_0 && keySym <= XK_9) return static_cast<uint32_t>('0' + (keySym - XK_0));
-  if (keySym >= XK_F1 && keySym <= XK_F24) return static_cast<uint32_t>(VkF1 + (keySym - XK_F1));
-  if (keySym >= XK_KP_0 && keySym <= XK_KP_9) return static_cast<uint32_t>(VkNumpad0 + (keySym - XK_KP_0));
-  for (const KeyPair& pair : kNamedKeys) {
-    if (pair.keySym == keySym) return pair.virtualKey;
+  for (const KeyRun& run : Keys) {
+    if (lower >= run.firstKeySym && lower < run.firstKeySym + run.count) {
+      return run.firstVirtualKey + static_cast<uint32_t>(lower - run.firstKeySym);
+    }
   }
   return 0;
+}
+
+unsigned long KeySymForVirtualKey(uint32_t virtualKey) {
+  for (const KeyRun& run : Keys) {
+    if (virtualKey >= run.firstVirtualKey && virtualKey < run.firstVirtualKey + run.count) {
+      return run.firstKeySym + (virtualKey - run.firstVirtualKey);
+    }
+  }
+  return NoSymbol;
 }
 
 }  // namespace platform

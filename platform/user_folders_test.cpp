@@ -15,6 +15,9 @@
 #include "platform/ui/ui_hotkey.h"
 #include "platform/ui/ui_messages.h"
 
+// Xlib last: its macros (None, Bool ...) would clash with other names.
+#include <X11/Xlib.h>
+
 namespace platform {
 namespace {
 
@@ -127,6 +130,29 @@ TEST(KeyNames, VirtualKeyForKeySymName) {
       {"", 0}, {"Downarrow", 0}, {"down", 0}, {"Shift_L", 0}, {"eacute", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(VirtualKeyForKeySymName(c.name), c.key) << c.name;
+}
+
+// The hotkey grabs the keysym of a virtual key: the table read the other way,
+// letters as their lower-case keysym; keys outside it have none.
+TEST(KeyNames, KeySymForVirtualKeyIsTheReverseOfTheNames) {
+  struct Case {
+    uint32_t key;
+    const char* name;  // null: no keysym
+  };
+  const Case cases[] = {
+      {VkDown, "Down"}, {VkF1, "F1"},       {VkF24, "F24"},          {'A', "a"},       {'Z', "z"},
+      {'0', "0"},       {'9', "9"},         {VkNumpad0 + 9, "KP_9"}, {VkNext, "Page_Down"}, {VkOem7, "apostrophe"},
+      {VkDivide, "KP_Divide"}, {0, nullptr}, {VkShift, nullptr}, {VkF24 + 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    unsigned long keySym = KeySymForVirtualKey(c.key);
+    if (!c.name) {
+      EXPECT_EQ(keySym, 0u) << c.key;
+      continue;
+    }
+    EXPECT_EQ(keySym, static_cast<unsigned long>(XStringToKeysym(c.name))) << c.name;
+    EXPECT_EQ(VirtualKeyForKeySymName(c.name), c.key) << c.name;
+  }
 }
 
 }  // namespace

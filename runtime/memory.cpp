@@ -124,4 +124,36 @@ void FreePointerArray(void* array) {
   RuntimeFree(array);
 }
 
+size_t TextArrayCount(const void* array) { return ArrayElementCount(array); }
+
+const char* TextArrayAt(const void* array, size_t index) {
+  if (index >= TextArrayCount(array)) return "";
+  char* text;
+  std::memcpy(&text, static_cast<const char*>(ArrayElements(const_cast<void*>(array))) + index * sizeof text,
+              sizeof text);
+  return TextOrEmpty(text);
+}
+
+void AppendToTextArray(void** array, const char* text) {
+  size_t count = ArrayElementCount(*array);
+  void* grown = RuntimeRealloc(*array, 2 * sizeof(uint32_t) + (count + 1) * sizeof(char*));
+  auto* header = static_cast<uint32_t*>(grown);
+  header[0] = 1;
+  header[1] = static_cast<uint32_t>(count + 1);
+  char* element = NewText(text, text ? std::strlen(text) : 0);
+  std::memcpy(static_cast<char*>(ArrayElements(grown)) + count * sizeof element, &element, sizeof element);
+  *array = grown;
+}
+
+void* CopyTextArray(const void* array) {
+  size_t count = TextArrayCount(array);
+  void* copy = NewArray(count, sizeof(char*));
+  auto* elements = static_cast<char**>(ArrayElements(copy));
+  for (size_t i = 0; i < count; ++i) {
+    const char* text = TextArrayAt(array, i);
+    elements[i] = NewText(text, std::strlen(text));
+  }
+  return copy;
+}
+
 }  // namespace runtime

@@ -86,6 +86,34 @@ TEST_F(Memory, TextByteSetAndArrayLayouts) {
   EXPECT_EQ(ArrayElements(twoDimensions), static_cast<void*>(twoDimensions + 3));
 }
 
+// Arrays of texts grow one copied element at a time, read "" for empty
+// elements and past the end, and copy deeply.
+TEST_F(Memory, TextArraysGrowReadAndCopyTheirOwnTexts) {
+  EXPECT_EQ(TextArrayCount(nullptr), 0u);
+  EXPECT_STREQ(TextArrayAt(nullptr, 0), "");
+  void* array = nullptr;  // a missing array grows as an empty one
+  std::string source = "图片";
+  const char* appended[] = {source.c_str(), nullptr, "", "b"};
+  for (const char* text : appended) AppendToTextArray(&array, text);
+  source[0] = 'x';  // the array holds its own copies
+  ASSERT_EQ(TextArrayCount(array), 4u);
+  EXPECT_EQ(static_cast<uint32_t*>(array)[0], 1u);
+  const char* expected[] = {"图片", "", "", "b"};
+  for (size_t i = 0; i < 4; ++i) EXPECT_STREQ(TextArrayAt(array, i), expected[i]) << i;
+  EXPECT_STREQ(TextArrayAt(array, 4), "");
+  EXPECT_EQ(static_cast<char**>(ArrayElements(array))[1], nullptr);  // the empty text is no block
+
+  void* copy = CopyTextArray(array);
+  FreePointerArray(array);  // the copy's texts are its own (checked under the sanitizers)
+  ASSERT_EQ(TextArrayCount(copy), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_STREQ(TextArrayAt(copy, i), expected[i]) << i;
+  void* copyOfNone = CopyTextArray(nullptr);
+  EXPECT_EQ(TextArrayCount(copyOfNone), 0u);
+  EXPECT_NE(copyOfNone, nullptr);
+  FreePointerArray(copy);
+  FreePointerArray(copyOfNone);
+}
+
 TEST(Commands, NullTextArgumentsArriveAsEmptyStrings) {
   ValueRecord args[] = {ValueRecord::TextValue(nullptr), ValueRecord::Integer(0)};
   ValueRecord result = CallCommand(

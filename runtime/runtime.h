@@ -36,6 +36,13 @@ size_t ArrayElementCount(const void* array);      // product of the dimension si
 void* ArrayElements(void* array);                 // first element
 // Frees a text or byte-set array together with its owned element blocks.
 void FreePointerArray(void* array);
+// Arrays of texts, each element a text block the array owns (null for the empty text).
+size_t TextArrayCount(const void* array);                      // 0 for null
+const char* TextArrayAt(const void* array, size_t index);      // "" for an empty element or beyond the end
+// Grows a one-dimensional array of texts by a copy of `text` (null appends the empty text).
+void AppendToTextArray(void** array, const char* text);
+// A deep copy: a new one-dimensional array with a new text per element.
+void* CopyTextArray(const void* array);
 
 // ---- Conversions (never fail) ----
 // Numbers, truth values, dates and texts as text; a byte set or a numeric array

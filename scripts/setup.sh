@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev imagemagick libmagickcore-6.q16-dev
   fonts-wqy-zenhei xvfb xauth xdotool xclip x11-utils
+  unicode-data
 )
 
 missing=()

@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
     ShowBox(text, platform::MbIconExclamation);
   }
 
-  int status = catalogue::StartProgram();
+  catalogue::LoadProgram();
+  int status = catalogue::RunProgram();
   runtime::ExitProgram(status);
 }

@@ -13,7 +13,7 @@ namespace platform {
 namespace ui {
 namespace {
 
-constexpr int kDataRole = Qt::UserRole + 1;
+constexpr int DataRole = Qt::UserRole + 1;
 
 struct ComboData : ControlData {
   bool dropped = false;
@@ -77,7 +77,7 @@ int Insert(QComboBox* box, int index, const QString& text) {
   KeepSelection keep(box);
   if (index <= keep.Index() && keep.Index() >= 0) keep.Shift(1);
   box->insertItem(index, text);
-  box->setItemData(index, QVariant(static_cast<qlonglong>(0)), kDataRole);
+  box->setItemData(index, QVariant(static_cast<qlonglong>(0)), DataRole);
   return index;
 }
 
@@ -204,10 +204,10 @@ intptr_t ComboBoxProc(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t lP
     }
     case CbGetItemData:
       if (index < 0 || index >= count) return CbErr;
-      return static_cast<intptr_t>(box->itemData(static_cast<int>(index), kDataRole).toLongLong());
+      return static_cast<intptr_t>(box->itemData(static_cast<int>(index), DataRole).toLongLong());
     case CbSetItemData:
       if (index < 0 || index >= count) return CbErr;
-      box->setItemData(static_cast<int>(index), QVariant(static_cast<qlonglong>(lParam)), kDataRole);
+      box->setItemData(static_cast<int>(index), QVariant(static_cast<qlonglong>(lParam)), DataRole);
       return 1;
     case CbFindString: return FindItem(box, index, reinterpret_cast<const char*>(lParam), false);
     case CbFindStringExact: return FindItem(box, index, reinterpret_cast<const char*>(lParam), true);

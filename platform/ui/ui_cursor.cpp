@@ -17,11 +17,11 @@ namespace platform {
 namespace ui {
 namespace {
 
-constexpr uint32_t kFirstCustomCursor = 0x00020000;
+constexpr uint32_t FirstCustomCursor = 0x00020000;
 
 struct Cursors {
   std::map<uint32_t, QCursor> custom;
-  uint32_t next = kFirstCustomCursor;
+  uint32_t next = FirstCustomCursor;
 };
 
 Cursors& TheCursors() {

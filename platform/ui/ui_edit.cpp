@@ -15,10 +15,10 @@ namespace platform {
 namespace ui {
 namespace {
 
-constexpr uint32_t kDefaultLimit = 30000;
+constexpr uint32_t DefaultLimit = 30000;
 
 struct EditData : ControlData {
-  uint32_t limit = kDefaultLimit;
+  uint32_t limit = DefaultLimit;
   uintptr_t passwordChar = 0;
 };
 

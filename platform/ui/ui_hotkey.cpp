@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/key_names.h"
 #include "platform/qt_application.h"
 #include "platform/ui/ui_hotkey.h"
 #include "platform/ui/ui_queue.h"
@@ -35,56 +36,13 @@ bool grabFailed = false;
 HotKeyHook hotKeyHook = nullptr;
 
 // Num Lock is Mod2 on every common X server layout.
-constexpr unsigned int kLockMasks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+constexpr unsigned int LockMasks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
 
 int RecordGrabError(Display*, XErrorEvent* error) {
   if (error->error_code == BadAccess || error->error_code == BadValue || error->error_code == BadWindow) {
     grabFailed = true;
   }
   return 0;
-}
-
-KeySym KeySymFor(uint32_t vk) {
-  if (vk >= 'A' && vk <= 'Z') return XK_a + (vk - 'A');
-  if (vk >= '0' && vk <= '9') return XK_0 + (vk - '0');
-  if (vk >= VkF1 && vk <= VkF24) return XK_F1 + (vk - VkF1);
-  if (vk >= VkNumpad0 && vk <= VkNumpad0 + 9) return XK_KP_0 + (vk - VkNumpad0);
-  switch (vk) {
-    case VkBack: return XK_BackSpace;
-    case VkTab: return XK_Tab;
-    case VkReturn: return XK_Return;
-    case VkPause: return XK_Pause;
-    case VkEscape: return XK_Escape;
-    case VkSpace: return XK_space;
-    case VkPrior: return XK_Page_Up;
-    case VkNext: return XK_Page_Down;
-    case VkEnd: return XK_End;
-    case VkHome: return XK_Home;
-    case VkLeft: return XK_Left;
-    case VkUp: return XK_Up;
-    case VkRight: return XK_Right;
-    case VkDown: return XK_Down;
-    case VkSnapshot: return XK_Print;
-    case VkInsert: return XK_Insert;
-    case VkDelete: return XK_Delete;
-    case VkMultiply: return XK_KP_Multiply;
-    case VkAdd: return XK_KP_Add;
-    case VkSubtract: return XK_KP_Subtract;
-    case VkDecimal: return XK_KP_Decimal;
-    case VkDivide: return XK_KP_Divide;
-    case VkOem1: return XK_semicolon;
-    case VkOemPlus: return XK_equal;
-    case VkOemComma: return XK_comma;
-    case VkOemMinus: return XK_minus;
-    case VkOemPeriod: return XK_period;
-    case VkOem2: return XK_slash;
-    case VkOem3: return XK_grave;
-    case VkOem4: return XK_bracketleft;
-    case VkOem5: return XK_backslash;
-    case VkOem6: return XK_bracketright;
-    case VkOem7: return XK_apostrophe;
-    default: return NoSymbol;
-  }
 }
 
 unsigned int MaskFor(uint32_t modifiers) {
@@ -124,7 +82,7 @@ bool EnsureDisplay() {
 
 void Ungrab(const HotKey& key) {
   Window root = DefaultRootWindow(display);
-  for (unsigned int lock : kLockMasks) XUngrabKey(display, key.code, key.mask | lock, root);
+  for (unsigned int lock : LockMasks) XUngrabKey(display, key.code, key.mask | lock, root);
 }
 
 }  // namespace
@@ -140,7 +98,7 @@ bool RegisterHotKey(Hwnd hwnd, int32_t id, uint32_t modifiers, uint32_t virtualK
     return true;
   }
   if (!EnsureDisplay()) return false;
-  KeySym sym = KeySymFor(virtualKey);
+  KeySym sym = KeySymForVirtualKey(virtualKey);
   if (sym == NoSymbol) return false;
   KeyCode code = XKeysymToKeycode(display, sym);
   if (code == 0) return false;
@@ -149,7 +107,7 @@ bool RegisterHotKey(Hwnd hwnd, int32_t id, uint32_t modifiers, uint32_t virtualK
   XSync(display, False);
   grabFailed = false;
   XErrorHandler previous = XSetErrorHandler(RecordGrabError);
-  for (unsigned int lock : kLockMasks) XGrabKey(display, code, key.mask | lock, root, False, GrabModeAsync, GrabModeAsync);
+  for (unsigned int lock : LockMasks) XGrabKey(display, code, key.mask | lock, root, False, GrabModeAsync, GrabModeAsync);
   XSync(display, False);
   bool failed = grabFailed;
   if (failed) {

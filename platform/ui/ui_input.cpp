@@ -29,7 +29,7 @@ Hwnd lastFocus = 0;
 Hwnd lastActive = 0;
 uint32_t simulatedKeys = 0;  // MkShift | MkControl | 0x20 (Alt) held by SimulateKey
 
-constexpr uint32_t kSimulatedAlt = 0x20;
+constexpr uint32_t SimulatedAlt = 0x20;
 
 Window* TopLevelOf(const QWindow* qwindow) {
   for (Window* w : TopLevelWindows()) {
@@ -284,7 +284,7 @@ Qt::KeyboardModifiers CurrentModifiers() {
   Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
   if (simulatedKeys & MkShift) m |= Qt::ShiftModifier;
   if (simulatedKeys & MkControl) m |= Qt::ControlModifier;
-  if (simulatedKeys & kSimulatedAlt) m |= Qt::AltModifier;
+  if (simulatedKeys & SimulatedAlt) m |= Qt::AltModifier;
   return m;
 }
 
@@ -479,12 +479,12 @@ void SimulateKey(uint32_t virtualKey, bool down, uint32_t keyState) {
   EnsureRuntime();
   if (virtualKey == VkShift) simulatedKeys = down ? (simulatedKeys | MkShift) : (simulatedKeys & ~MkShift);
   if (virtualKey == VkControl) simulatedKeys = down ? (simulatedKeys | MkControl) : (simulatedKeys & ~MkControl);
-  if (virtualKey == VkMenu) simulatedKeys = down ? (simulatedKeys | kSimulatedAlt) : (simulatedKeys & ~kSimulatedAlt);
+  if (virtualKey == VkMenu) simulatedKeys = down ? (simulatedKeys | SimulatedAlt) : (simulatedKeys & ~SimulatedAlt);
   uint32_t state = keyState | simulatedKeys;
   Qt::KeyboardModifiers modifiers;
   if (state & MkShift) modifiers |= Qt::ShiftModifier;
   if (state & MkControl) modifiers |= Qt::ControlModifier;
-  if (state & kSimulatedAlt) modifiers |= Qt::AltModifier;
+  if (state & SimulatedAlt) modifiers |= Qt::AltModifier;
   QWidget* focus = QApplication::focusWidget();
   QWidget* top = focus ? focus->window() : QApplication::activeWindow();
   if (!top) {
@@ -500,7 +500,7 @@ void SimulateKey(uint32_t virtualKey, bool down, uint32_t keyState) {
     if ((state & MkControl) && virtualKey >= 'A' && virtualKey <= 'Z') {
       text = QString(QChar(static_cast<char16_t>(virtualKey - 'A' + 1)));
     }
-    if (state & kSimulatedAlt) text.clear();
+    if (state & SimulatedAlt) text.clear();
   }
   QKeyEvent key(down ? QEvent::KeyPress : QEvent::KeyRelease, QtKeyFromVirtualKey(virtualKey), modifiers, text);
   QCoreApplication::sendEvent(qwindow, &key);

@@ -17,7 +17,7 @@ struct KeyPair {
 };
 
 // Keys whose virtual key does not follow from a letter or digit.
-constexpr KeyPair kKeys[] = {
+constexpr KeyPair KeyTable[] = {
     {Qt::Key_Backspace, VkBack},   {Qt::Key_Tab, VkTab},          {Qt::Key_Backtab, VkTab},
     {Qt::Key_Clear, VkClear},      {Qt::Key_Return, VkReturn},    {Qt::Key_Enter, VkReturn},
     {Qt::Key_Shift, VkShift},      {Qt::Key_Control, VkControl},  {Qt::Key_Alt, VkMenu},
@@ -50,12 +50,12 @@ struct OemChars {
   char plain;
   char shifted;
 };
-constexpr OemChars kOem[] = {
+constexpr OemChars Oem[] = {
     {VkOem1, ';', ':'},  {VkOemPlus, '=', '+'},  {VkOemComma, ',', '<'}, {VkOemMinus, '-', '_'},
     {VkOemPeriod, '.', '>'}, {VkOem2, '/', '?'}, {VkOem3, '`', '~'},     {VkOem4, '[', '{'},
     {VkOem5, '\\', '|'}, {VkOem6, ']', '}'},     {VkOem7, '\'', '"'},
 };
-constexpr char kShiftedDigits[] = ")!@#$%^&*(";
+constexpr char ShiftedDigits[] = ")!@#$%^&*(";
 
 }  // namespace
 
@@ -74,7 +74,7 @@ uint32_t VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers, quint32 /*na
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<uint32_t>('A' + (key - Qt::Key_A));
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<uint32_t>('0' + (key - Qt::Key_0));
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VkF1 + static_cast<uint32_t>(key - Qt::Key_F1);
-  for (const KeyPair& pair : kKeys) {
+  for (const KeyPair& pair : KeyTable) {
     if (pair.qt == key) return pair.vk;
   }
   return 0;
@@ -93,7 +93,7 @@ int QtKeyFromVirtualKey(uint32_t vk) {
     case VkDivide: return Qt::Key_Slash;
     default: break;
   }
-  for (const KeyPair& pair : kKeys) {
+  for (const KeyPair& pair : KeyTable) {
     if (pair.vk == vk) return pair.qt;
   }
   return 0;
@@ -101,7 +101,7 @@ int QtKeyFromVirtualKey(uint32_t vk) {
 
 QString TextForVirtualKey(uint32_t vk, bool shift) {
   if (vk >= 'A' && vk <= 'Z') return QString(QChar(shift ? static_cast<char16_t>(vk) : static_cast<char16_t>(vk + 32)));
-  if (vk >= '0' && vk <= '9') return QString(QChar(shift ? kShiftedDigits[vk - '0'] : static_cast<char>(vk)));
+  if (vk >= '0' && vk <= '9') return QString(QChar(shift ? ShiftedDigits[vk - '0'] : static_cast<char>(vk)));
   if (vk >= VkNumpad0 && vk <= VkNumpad0 + 9) return QString(QChar(static_cast<char>('0' + (vk - VkNumpad0))));
   switch (vk) {
     case VkSpace: return QStringLiteral(" ");
@@ -116,7 +116,7 @@ QString TextForVirtualKey(uint32_t vk, bool shift) {
     case VkDivide: return QStringLiteral("/");
     default: break;
   }
-  for (const OemChars& oem : kOem) {
+  for (const OemChars& oem : Oem) {
     if (oem.vk == vk) return QString(QChar(shift ? oem.shifted : oem.plain));
   }
   return QString();

@@ -23,8 +23,8 @@ namespace platform {
 namespace ui {
 namespace {
 
-constexpr size_t kStoredEventLimit = 256;
-const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x7A1);
+constexpr size_t StoredEventLimit = 256;
+const QEvent::Type WakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x7A1);
 
 // Receives the wake-up event; when it arrives while no message call of ours
 // runs (a toolkit dialog's own loop is running), it dispatches waiting messages.
@@ -93,7 +93,7 @@ void Wake() {
     if (s.wakePosted || !s.pump) return;
     s.wakePosted = true;
   }
-  QCoreApplication::postEvent(s.pump, new QEvent(kWakeEvent));
+  QCoreApplication::postEvent(s.pump, new QEvent(WakeEvent));
 }
 
 void Stamp(Message* m) {
@@ -163,7 +163,7 @@ uint32_t Store(QEvent* event, uintptr_t wParam) {
   uint32_t id = s.nextPrivateId++;
   if (s.nextPrivateId == 0) s.nextPrivateId = 1;
   s.stored[id] = StoredEvent{std::unique_ptr<QEvent>(event), wParam};
-  while (s.stored.size() > kStoredEventLimit) s.stored.erase(s.stored.begin());
+  while (s.stored.size() > StoredEventLimit) s.stored.erase(s.stored.begin());
   return id;
 }
 
@@ -176,7 +176,7 @@ void DispatchWaitingOutsideLoop() {
 }
 
 bool Pump::event(QEvent* event) {
-  if (event->type() != kWakeEvent) return QObject::event(event);
+  if (event->type() != WakeEvent) return QObject::event(event);
   {
     std::lock_guard<std::mutex> lock(S().mutex);
     S().wakePosted = false;

@@ -15,7 +15,7 @@ namespace platform {
 namespace ui {
 namespace {
 
-constexpr int kMaxParts = 256;
+constexpr int MaxParts = 256;
 
 struct Part {
   int32_t right = -1;  // -1: to the right end
@@ -82,7 +82,7 @@ intptr_t StatusBarProc(Hwnd hwnd, uint32_t message, uintptr_t wParam, intptr_t l
   switch (message) {
     case SbSetParts: {
       auto* edges = reinterpret_cast<const int32_t*>(lParam);
-      if (!edges || wParam == 0 || wParam > static_cast<uintptr_t>(kMaxParts)) return 0;
+      if (!edges || wParam == 0 || wParam > static_cast<uintptr_t>(MaxParts)) return 0;
       data.parts.resize(wParam);
       for (size_t i = 0; i < wParam; ++i) data.parts[i].right = edges[i];
       window->widget->update();

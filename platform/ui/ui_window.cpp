@@ -22,7 +22,7 @@ namespace platform {
 namespace ui {
 namespace {
 
-const char* const kHandleProperty = "tavricHwnd";
+const char* const HandleProperty = "tavricHwnd";
 
 struct Table {
   std::unordered_map<Hwnd, std::unique_ptr<Window>> windows;
@@ -98,7 +98,7 @@ Window* Find(Hwnd hwnd) {
 
 Window* FromWidget(const QObject* object) {
   for (const QObject* o = object; o; o = o->parent()) {
-    QVariant v = o->property(kHandleProperty);
+    QVariant v = o->property(HandleProperty);
     if (v.isValid()) return Find(v.toUInt());
     if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow()) {
       // An owned top-level window is a Qt child of its owner: stop at window borders.
@@ -128,7 +128,7 @@ std::vector<Window*> Children(const Window* parent) {
   if (!parent || !parent->widget) return result;
   const QObjectList& list = parent->widget->children();
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    QVariant v = (*it)->property(kHandleProperty);
+    QVariant v = (*it)->property(HandleProperty);
     if (!v.isValid()) continue;
     Window* w = Find(v.toUInt());
     if (w && w->child && w->parent == parent->handle) result.push_back(w);
@@ -200,7 +200,7 @@ Hwnd AdoptHeader(Window& listView, QWidget* header) {
   window.parent = listView.handle;
   window.child = true;
   window.widget = header;
-  header->setProperty(kHandleProperty, QVariant(static_cast<uint>(window.handle)));
+  header->setProperty(HandleProperty, QVariant(static_cast<uint>(window.handle)));
   Hwnd handle = window.handle;
   table.windows[handle] = std::move(owned);
   std::lock_guard<std::mutex> lock(table.liveMutex);
@@ -286,7 +286,7 @@ Hwnd CreateWindow(uint32_t exStyle, const char* className, const char* text, uin
     case Kind::Header:
     case Kind::Custom: widget = CreateCustom(window, parentWidget); break;
   }
-  widget->setProperty(kHandleProperty, QVariant(static_cast<uint>(window.handle)));
+  widget->setProperty(HandleProperty, QVariant(static_cast<uint>(window.handle)));
   window.widget = widget;
   widget->setEnabled(!(style & WsDisabled));
   if (window.windowClass.cursor || window.windowClass.kind == Kind::Custom) {
@@ -343,7 +343,7 @@ bool DestroyWindow(Hwnd hwnd) {
   QWidget* widget = window->widget.data();
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     Window* w = *it;
-    if (w->widget) w->widget->setProperty(kHandleProperty, QVariant());
+    if (w->widget) w->widget->setProperty(HandleProperty, QVariant());
     table.windows.erase(w->handle);
   }
   if (widget) ReleaseWidgetLater(widget);
