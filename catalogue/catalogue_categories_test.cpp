@@ -13,6 +13,7 @@
 #include "catalogue/main_window.h"
 #include "catalogue/unit_access.h"
 #include "platform/message_box.h"
+#include "platform/profile.h"
 #include "platform/system.h"
 #include "window/window.h"
 
@@ -292,6 +293,23 @@ TEST_F(CatalogueCategoriesTest, ToggleCommonMarksAndOnYesUnmarksButNeedsAPicture
   Click(CommonButton);
   EXPECT_EQ(Messages().size(), 1u);
   EXPECT_FALSE(ReadRecord(1).common);
+}
+
+// A change of a long list writes the file once, not once per category.
+TEST_F(CatalogueCategoriesTest, AChangeWritesTheFileOnce) {
+  MakeRecords(1);
+  std::string file;
+  for (int i = 0; i < 2000; ++i) file += "[c" + std::to_string(i) + "]\r\n项目文本=c" + std::to_string(i) + "\r\n";
+  WriteCategoryFile(file);
+  StartQuietly();
+  const uint64_t before = platform::ProfileReplaceCount();
+  SetTextProperty(MainUnit(CategoryNameBox), "新的");
+  Click(AddCategoryButton);
+  EXPECT_EQ(LastMessage(), "新分类  新的  添加成功！！！");
+  EXPECT_EQ(platform::ProfileReplaceCount() - before, 1u);
+  EXPECT_EQ(Items(ImportCategoryBox).size(), 2001u);
+  window::UnloadAllWindows();
+  EXPECT_EQ(platform::ProfileReplaceCount() - before, 1u);
 }
 
 // Another program holds the catalogue longer than a record step waits: the

@@ -359,8 +359,11 @@ void RemoveLeftovers(const std::string& folder) {
 // Puts `content` in place of the file `native` in `folder`: written to a new
 // file beside it, flushed, given the old file's permissions (a new file gets
 // the usual 0666 less the umask), then renamed over it.
+std::atomic<uint64_t> replacements{0};
+
 bool Replace(const std::string& folder, const std::string& native, const std::string& content, const struct stat* old) {
   static std::atomic<unsigned> counter{0};
+  ++replacements;
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -455,6 +458,8 @@ std::vector<std::string> GetPrivateProfileSectionNames(size_t bufferSize, const 
   }
   return names;
 }
+
+uint64_t ProfileReplaceCount() { return replacements.load(); }
 
 ProfileState ReadProfileFile(const std::string& file, std::string* content) {
   switch (Load(ExistingNativePath(file), content)) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,6 +55,10 @@ enum class ProfileUpdate { Keep, Replace, Remove };
 // file is then as it was.
 bool UpdateProfileFile(const std::string& file,
                        const std::function<ProfileUpdate(ProfileState state, std::string* content)>& edit);
+
+// How many times this process has replaced an INI file (each write is one
+// replacement of the whole file); for tests that a change writes once.
+uint64_t ProfileReplaceCount();
 
 // The sections of an INI text in file order: each header's name and the value
 // of `key` in that section itself (found is false when the section has no such key).
