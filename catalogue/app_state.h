@@ -11,6 +11,8 @@ class SearchFilter;
 // Rows per list page, and the most files the picture folder may hold.
 inline constexpr int32_t PageSize = 30;
 inline constexpr int32_t PictureLimit = 999;
+// The most records the catalogue reads at start-up (ten times the pictures it can hold).
+inline constexpr int32_t MaxReadRecords = 10 * (PictureLimit + 1);
 
 // Process-wide, touched only on the user-interface thread. The three lists are
 // runtime arrays of texts (null until the program start gives them their empty

@@ -10,6 +10,10 @@
 
 #include "catalogue/app_state.h"
 #include "catalogue/catalogue_test_support.h"
+#include "platform/gbk.h"
+#include "catalogue/catalogue_password.h"
+#include "catalogue/app_state.h"
+#include "database/database.h"
 #include "catalogue/main_window.h"
 #include "catalogue/search.h"
 #include "catalogue/settings.h"
@@ -478,6 +482,31 @@ TEST_F(CatalogueTest, SearchBoxEmptiesOnFocusAndGetsItsHintBackWithoutSearching)
   EXPECT_EQ(Text(SearchBox), SearchHint);
   EXPECT_EQ(Column(0), Numbers(1, 12));
   EXPECT_FALSE(Visible(MatchCaption));
+}
+
+// A data.kdb that holds far more records than a catalogue of 999 pictures can
+// (damage, or a file made to exhaust the program): only the first records are
+// read into memory, and the user is told.
+TEST_F(CatalogueTest, AHugeRecordCountIsReadOnlyInPartAndSaidSo) {
+  MakeRecords(3);
+  {
+    database::OpenOptions options;
+    options.name = platform::Utf8ToGbk(Folder() + "/data.kdb");
+    options.password = CataloguePassword();
+    ASSERT_EQ(database::Open(options), database::Ok);
+    database::Database* db = database::CurrentDatabase();
+    for (int n = 3; n < MaxReadRecords + 5; ++n) ASSERT_EQ(database::AddRecord(*db), database::Ok);
+    database::Close(db);
+  }
+  StartProgram();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, "图片目录数据库 data.kdb 中有 " + std::to_string(MaxReadRecords + 5) +
+                                    " 条记录，远多于图片的上限；只读入了前 " + std::to_string(MaxReadRecords) + " 条。");
+  EXPECT_EQ(Text(RecordCountLabel), std::to_string(MaxReadRecords));
+  EXPECT_EQ(Text(PageCountLabel), std::to_string(PageCountOf(MaxReadRecords)));
+  const std::vector<std::string> shown = Column(0);
+  ASSERT_GE(shown.size(), 3u);  // then the records appended blank
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 3), Numbers(1, 3));
 }
 
 }  // namespace

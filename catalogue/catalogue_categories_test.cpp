@@ -13,6 +13,8 @@
 #include "catalogue/main_window.h"
 #include "catalogue/unit_access.h"
 #include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/system.h"
 #include "window/window.h"
 
 namespace catalogue {
@@ -49,7 +51,7 @@ class CatalogueCategoriesTest : public ::testing::Test, protected catalogue::tes
   fs::path folder_;
 };
 
-TEST_F(CatalogueCategoriesTest, CategoriesLoadIntoBothBoxesAndTheFileIsKeptAndWrittenBack) {
+TEST_F(CatalogueCategoriesTest, CategoriesLoadIntoBothBoxesAndTheFileIsKeptAsItIs) {
   MakeRecords(1);
   WriteCategoryFile("[商品]\r\n项目文本=商品\r\n[风景]\r\n项目文本=风景\r\n[表情]\r\n项目文本=表情\r\n");
   StartQuietly();
@@ -59,14 +61,11 @@ TEST_F(CatalogueCategoriesTest, CategoriesLoadIntoBothBoxesAndTheFileIsKeptAndWr
   ASSERT_EQ(Items(QuickCategoryBox).size(), 4u);
   EXPECT_EQ(Items(QuickCategoryBox)[0].second, 0);
   EXPECT_EQ(Items(QuickCategoryBox)[3], std::make_pair(pad + "表情" + pad, 3));
-  // The file stays while the program runs.
-  EXPECT_TRUE(fs::exists(folder_ / "配置.ini"));
-  window::UnloadAllWindows();  // the about-to-be-destroyed event saves
-  auto section = [&](const std::string& name) {
-    return "[" + pad + name + pad + "]\r\n项目文本=" + pad + name + pad + "\r\n";
-  };
-  EXPECT_EQ(FileText(folder_ / "配置.ini"), section("商品") + section("风景") + section("表情"));
-  EXPECT_FALSE(fs::exists(folder_ / "配置.ini.new"));
+  // The file stays while the program runs, and a program that changed
+  // nothing leaves it as it is when it ends.
+  const std::string before = FileText(folder_ / "配置.ini");
+  window::UnloadAllWindows();  // the about-to-be-destroyed event
+  EXPECT_EQ(FileText(folder_ / "配置.ini"), before);
   TearDown();
 
   // Any section is a category; one without the key has an empty name.
@@ -75,6 +74,80 @@ TEST_F(CatalogueCategoriesTest, CategoriesLoadIntoBothBoxesAndTheFileIsKeptAndWr
   WriteCategoryFile("[甲]\r\n项目文本=甲\r\n[乙]\r\nother=x\r\n");
   StartQuietly();
   EXPECT_EQ(Items(ImportCategoryBox), (Items_{{pad + "甲" + pad, 1}, {pad + pad, 2}}));
+}
+
+// Another program changes the file while this one runs: this program's change
+// is made to the file as it is then, keeps the other's, and shows the list the
+// file then holds; a rename of a category that the other renamed is refused.
+TEST_F(CatalogueCategoriesTest, ChangesKeepAnotherProgramsCategoriesAndShowThem) {
+  MakeRecords(1);
+  WriteCategoryFile("[商品]\r\n项目文本=商品\r\n[风景]\r\n项目文本=风景\r\n");
+  StartQuietly();
+  const std::string pad = "       ";
+  WriteCategoryFile("[商品]\r\n项目文本=商品\r\n[风景]\r\n项目文本=山水\r\n[动物]\r\n项目文本=动物\r\n");
+  SetTextProperty(MainUnit(CategoryNameBox), "表情");
+  Click(AddCategoryButton);
+  EXPECT_EQ(LastMessage(), "新分类  表情  添加成功！！！");
+  using Items_ = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(Items(ImportCategoryBox), (Items_{{pad + "商品" + pad, 1}, {pad + "山水" + pad, 2}, {pad + "动物" + pad, 3},
+                                            {pad + "表情" + pad, 4}}));
+  EXPECT_EQ(Items(QuickCategoryBox).size(), 5u);
+  // The other program renames 动物 meanwhile; this one's rename of it is refused.
+  WriteCategoryFile("[商品]\r\n项目文本=商品\r\n[风景]\r\n项目文本=山水\r\n[鸟]\r\n项目文本=鸟\r\n[表情]\r\n项目文本=表情\r\n");
+  Tick(RenameModeBox, true);
+  ChooseQuick(3);
+  SetTextProperty(MainUnit(CategoryNameBox), "猫");
+  Messages().clear();
+  Click(RenameCategoryButton);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, "这个分类刚被另一个程序修改了，请看清后重新选择。");
+  EXPECT_EQ(Items(QuickCategoryBox)[3].first, pad + "鸟" + pad);
+  const std::string before = FileText(folder_ / "配置.ini");
+  window::UnloadAllWindows();
+  EXPECT_EQ(FileText(folder_ / "配置.ini"), before);
+}
+
+// A file that cannot be read, or not written back without changing what a
+// category value means, is never written; changes are refused with a message.
+TEST_F(CatalogueCategoriesTest, AnUnreadableOrUnwritableCategoryFileIsLeftAlone) {
+  const std::string unwritable[] = {
+      "[甲]\r\n项目文本=甲\r\n[乙]\r\nother=x\r\n[丙]\r\nother=y\r\n[丁]\r\n项目文本=丁\r\n",
+      "[Cat]\r\n项目文本=Cat\r\n[cat]\r\n项目文本=kitten\r\n",
+  };
+  for (const std::string& content : unwritable) {
+    if (&content != &unwritable[0]) {
+      TearDown();
+      SetUp();
+    }
+    MakeRecords(1);
+    WriteCategoryFile(content);
+    StartQuietly();
+    const size_t shown = Items(QuickCategoryBox).size();
+    SetTextProperty(MainUnit(CategoryNameBox), "新的");
+    Messages().clear();
+    Click(AddCategoryButton);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].text.find("配置.ini 中的分类无法原样写回"), std::string::npos) << Messages()[0].text;
+    EXPECT_EQ(Items(QuickCategoryBox).size(), shown);
+    window::UnloadAllWindows();
+    EXPECT_EQ(FileText(folder_ / "配置.ini"), content);
+  }
+  // Larger than the reader's limit: unreadable, not "no categories".
+  TearDown();
+  SetUp();
+  MakeRecords(1);
+  WriteCategoryFile("[商品]\r\n项目文本=商品\r\n");
+  fs::resize_file(folder_ / "配置.ini", 17u << 20);
+  StartQuietly();
+  EXPECT_EQ(Items(QuickCategoryBox).size(), 1u);
+  EXPECT_EQ(TextProperty(MainUnit(ImportCategoryBox), window::prop::ComboContent), "分类无法读取（配置.ini）");
+  SetTextProperty(MainUnit(CategoryNameBox), "新的");
+  Messages().clear();
+  Click(AddCategoryButton);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, "配置.ini 无法读取，分类现在不能修改。");
+  window::UnloadAllWindows();
+  EXPECT_EQ(fs::file_size(folder_ / "配置.ini"), 17u << 20);
 }
 
 TEST_F(CatalogueCategoriesTest, AddingAndRenamingWriteTheFileAtOnceAndRefuseNamesItCannotHold) {
@@ -220,6 +293,60 @@ TEST_F(CatalogueCategoriesTest, ToggleCommonMarksAndOnYesUnmarksButNeedsAPicture
   Click(CommonButton);
   EXPECT_EQ(Messages().size(), 1u);
   EXPECT_FALSE(ReadRecord(1).common);
+}
+
+// A change of a long list writes the file once, not once per category.
+TEST_F(CatalogueCategoriesTest, AChangeWritesTheFileOnce) {
+  MakeRecords(1);
+  std::string file;
+  for (int i = 0; i < 2000; ++i) file += "[c" + std::to_string(i) + "]\r\n项目文本=c" + std::to_string(i) + "\r\n";
+  WriteCategoryFile(file);
+  StartQuietly();
+  const uint64_t before = platform::ProfileReplaceCount();
+  SetTextProperty(MainUnit(CategoryNameBox), "新的");
+  Click(AddCategoryButton);
+  EXPECT_EQ(LastMessage(), "新分类  新的  添加成功！！！");
+  EXPECT_EQ(platform::ProfileReplaceCount() - before, 1u);
+  EXPECT_EQ(Items(ImportCategoryBox).size(), 2001u);
+  window::UnloadAllWindows();
+  EXPECT_EQ(platform::ProfileReplaceCount() - before, 1u);
+}
+
+// Another program holds the catalogue longer than a record step waits: the
+// common mark and assign mode tell the user and touch no record (the record
+// cursor is still on another picture).
+TEST_F(CatalogueCategoriesTest, AHandlerActsOnNoRecordItCouldNotReach) {
+  MakeRecords(5);
+  WriteCategoryFile("[甲]\r\n项目文本=甲\r\n[乙]\r\n项目文本=乙\r\n");
+  StartQuietly();
+  auto holdAWhile = [] {
+    platform::Sleep(3500);
+    return 0;
+  };
+  ChooseRow(4);   // record 5 on display
+  ReadRecord(2);  // the cursor on record 2
+  auto holder = catalogue::testing::HoldHeaderLock(Folder(), holdAWhile);
+  ASSERT_TRUE(holder);
+  Messages().clear();
+  Click(CommonButton);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, "另一个程序正在使用图片目录，第5张图片现在无法读写，请稍后再试。");
+  EXPECT_EQ(holder->Wait(), 0);
+  EXPECT_FALSE(ReadRecord(2).common);
+  EXPECT_FALSE(ReadRecord(5).common);
+
+  Tick(AssignModeBox, true);
+  ChooseRow(3);  // record 4
+  ReadRecord(1);
+  holder = catalogue::testing::HoldHeaderLock(Folder(), holdAWhile);
+  ASSERT_TRUE(holder);
+  Messages().clear();
+  ChooseQuick(2);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, "另一个程序正在使用图片目录，第4张图片现在无法读写，请稍后再试。");
+  EXPECT_EQ(holder->Wait(), 0);
+  EXPECT_EQ(ReadRecord(1).category, "0");
+  EXPECT_EQ(ReadRecord(4).category, "0");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/file.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
+#include "platform/system.h"
 #include "platform/ui/ui_file_dialog.h"
 #include "platform/ui/ui_test_input.h"
 #include "platform/ui/ui_window.h"
@@ -79,6 +80,22 @@ class CatalogueImportTest : public ::testing::Test, protected catalogue::testing
     SetTextProperty(MainUnit(ImportDescriptionBox), description);
     SetComboSelection(MainUnit(ImportCategoryBox), category);
     SetChecked(MainUnit(ImportCommonBox), common);
+  }
+
+  // Whether an import's copy of its picture lies beside the catalogue.
+  bool ImportCopyPresent() const {
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.path().filename().string().starts_with(".import-")) return true;
+    }
+    return false;
+  }
+  // Polls for an import's copy for up to `seconds`.
+  bool ImportCopyAppears(int seconds) const {
+    for (int i = 0; i < seconds * 50; ++i) {
+      if (ImportCopyPresent()) return true;
+      platform::Sleep(20);
+    }
+    return false;
   }
 
   fs::path folder_, outside_;
@@ -330,6 +347,64 @@ TEST_F(CatalogueImportTest, TheLimitCountsThePictureFolderAtEachImport) {
   EXPECT_EQ(Messages()[0].flags & 0xFF, 48u);
   EXPECT_FALSE(IsEnabled(MainUnit(ImportButton)));
   EXPECT_EQ(RecordCount(), 2);
+}
+
+// Another program holds the catalogue (an import of its own): this import
+// copies its picture before it waits, so the lock is never held for a copy;
+// and the picture limit is counted under the lock, so a picture the other
+// program added meanwhile counts.
+TEST_F(CatalogueImportTest, AnImportCopiesBeforeTheLockAndCountsTheLimitUnderIt) {
+  MakeRecords(3);  // 1.bmp to 3.bmp and 001.jpg
+  WriteCategoryFile("[甲]\r\n项目文本=甲\r\n");
+  StartQuietly();
+  FillPanel(Picture("mine.png", 0x010203), "我的", 0);
+  auto holder = catalogue::testing::HoldHeaderLock(Folder(), [&] { return ImportCopyAppears(5) ? 0 : 2; });
+  ASSERT_TRUE(holder);
+  Click(ImportButton);  // waits for the lock
+  EXPECT_EQ(holder->Wait(), 0) << "the copy was not made before the lock was taken";
+  EXPECT_EQ(LastMessage(), "第4张图片添加成功！");
+  EXPECT_EQ(FileBytes(folder_ / "data" / "4.png"), catalogue::testing::SolidBmp(0x010203));
+  EXPECT_FALSE(ImportCopyPresent());
+
+  // 998 files; the other program adds the 999th while this import waits.
+  for (int n = 6; n <= 998; ++n) catalogue::testing::WriteFile(folder_ / "data" / ("x" + std::to_string(n)), {});
+  FillPanel(Picture("late.png"), "晚了", 0);
+  const fs::path lastFile = folder_ / "data" / "x999";
+  holder = catalogue::testing::HoldHeaderLock(Folder(), [&] {
+    ImportCopyAppears(5);
+    catalogue::testing::WriteFile(lastFile, {});
+    return 0;
+  });
+  ASSERT_TRUE(holder);
+  Messages().clear();
+  Click(ImportButton);
+  EXPECT_EQ(holder->Wait(), 0);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].caption, "用户请注意：");
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(folder_ / "data")) files += entry.is_regular_file();
+  EXPECT_EQ(files, 999u);
+  EXPECT_EQ(RecordCount(), 4);
+  EXPECT_FALSE(ImportCopyPresent());
+}
+
+// A picture file whose number's name is taken in the picture folder (a
+// symbolic link to a file elsewhere, or a file) is never written through.
+TEST_F(CatalogueImportTest, ANameTakenInThePictureFolderIsRefusedAndNothingWrittenThroughIt) {
+  MakeRecords(3);
+  WriteCategoryFile("[甲]\r\n项目文本=甲\r\n");
+  catalogue::testing::WriteFile(outside_ / "victim.txt", {'v', 'i', 'c', 't', 'i', 'm'});
+  fs::create_symlink(outside_ / "victim.txt", folder_ / "data" / "4.bmp");
+  StartQuietly();
+  FillPanel(Picture("p.bmp"), "描述", 0);
+  Messages().clear();
+  Click(ImportButton);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, "图片文件夹中已经有 data\\4.bmp，图片未能添加。");
+  EXPECT_EQ(FileText(outside_ / "victim.txt"), "victim");
+  EXPECT_TRUE(fs::is_symlink(folder_ / "data" / "4.bmp"));
+  EXPECT_EQ(RecordCount(), 3);
+  EXPECT_FALSE(ImportCopyPresent());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,11 +25,13 @@
 #include "catalogue/record_access.h"
 #include "catalogue/unit_access.h"
 #include "database/database.h"
+#include "database/database_format.h"
 #include "pictures/picture_test_support.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/system.h"
 #include "platform/test_directory.h"
+#include "platform/test_process.h"
 #include "platform/ui/ui_queue.h"
 #include "runtime/runtime.h"
 #include "window/unit_type_numbers.h"
@@ -146,6 +149,32 @@ inline int RecordAndAnswer(const platform::MessageBoxRequest& request) {
 
 // Drives the catalogue program in this process: the same start sequence as the
 // program's, then events raised as a user raises them, and the window read back.
+// Another program on the catalogue in `folder` (UTF-8), in a process of its
+// own: it opens data.kdb (under a second name, as one process opens a path
+// once), takes the header lock that imports and record steps take, tells this
+// process, then runs `whileHeld` and ends with its result, which releases the
+// lock. Null when the other program could not take the lock.
+inline std::unique_ptr<platform::testing::ChildProcess> HoldHeaderLock(const std::string& folder,
+                                                                        std::function<int()> whileHeld) {
+  const std::filesystem::path other = std::filesystem::path(folder) / "other.kdb";
+  std::filesystem::remove(other);
+  std::filesystem::create_hard_link(std::filesystem::path(folder) / "data.kdb", other);
+  const std::string name = platform::Utf8ToGbk(other.string());
+  auto holder = std::make_unique<platform::testing::ChildProcess>([=](platform::testing::ChildProcess& self) {
+    database::OpenOptions options;
+    options.name = name;
+    options.password = CataloguePassword();
+    if (database::Open(options) != database::Ok) return 90;
+    if (database::Lock(*database::CurrentDatabase(), database::database_format::HeaderLockPosition) != database::Ok) {
+      return 91;
+    }
+    self.SignalReady();
+    return whileHeld();
+  });
+  if (!holder->WaitReady()) return nullptr;
+  return holder;
+}
+
 struct ProgramDriver {
   // The catalogue folder, which is the program directory (UTF-8, native).
   static std::string Folder() { return TestProgramFolder().Native(); }

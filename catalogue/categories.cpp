@@ -5,18 +5,18 @@
 
 #include "catalogue/app_state.h"
 #include "catalogue/browsing.h"
+#include "catalogue/category_file.h"
 #include "catalogue/command_access.h"
 #include "catalogue/message_boxes.h"
 #include "catalogue/record_access.h"
 #include "catalogue/search.h"
 #include "catalogue/unit_access.h"
+#include "window/unit_type_numbers.h"
 
 namespace catalogue {
 namespace {
 
 using namespace catalogue::unit;
-
-constexpr const char* ItemKey = "项目文本";
 
 const UnitRef QuickBox = MainUnit(QuickCategoryBox);    // 常用图片 at 0, user category v at v
 const UnitRef ImportBox = MainUnit(ImportCategoryBox);  // user category v at v - 1
@@ -27,8 +27,7 @@ const UnitRef AddButton = MainUnit(AddCategoryButton);
 const UnitRef List = MainUnit(PictureList);
 
 std::string CategoryFile() { return RunDirectory() + "\\配置.ini"; }
-// The new list is written here first; it is in the category file's folder, so the rename is one step.
-std::string NewCategoryFile() { return RunDirectory() + "\\配置.ini.new"; }
+constexpr const char* UnreadableText = "分类无法读取（配置.ini）";
 
 // The name as the category file gives it back: without blanks around it.
 std::string Trimmed(const std::string& text) {
@@ -59,11 +58,58 @@ bool HasFileSyntax(const std::string& name) {
   return false;
 }
 
-// Saves after a change of the list and tells the user when that failed.
-void SaveChangedList() {
-  if (!SaveCategories()) {
-    ShowMessage("分类保存失败：配置.ini 无法写入，本次修改在程序关闭前仍会再次保存。", MbWarningOk, Attention);
+// Shows the list as the file holds it: names that changed are replaced in
+// place (an item keeps its value), new ones are added at the end. Items are
+// never taken away: the file only loses a category when a person edits it.
+void ShowList(const CategoryFileList& list) {
+  for (size_t k = 0; k < list.names.size(); ++k) {
+    const int32_t value = static_cast<int32_t>(k) + 1;
+    const std::string padded = PaddedName(list.names[k]);
+    if (value - 1 < ComboItemCount(ImportBox)) {
+      if (ComboItemText(ImportBox, value - 1) != padded) ComboSetItemText(ImportBox, value - 1, padded);
+      if (value < ComboItemCount(QuickBox) && ComboItemText(QuickBox, value) != padded) {
+        ComboSetItemText(QuickBox, value, padded);
+      }
+    } else {
+      ComboInsertItem(ImportBox, value - 1, padded, value);
+      ComboInsertItem(QuickBox, value, padded, value);
+    }
   }
+  if (list.state == platform::ProfileState::Unreadable) {
+    SetTextProperty(ImportBox, UnreadableText, window::prop::ComboContent);
+  }
+}
+
+// Tells the user why a change of the list was not made; true when it was.
+bool ReportChange(CategoryChange change, const std::string& name, const CategoryFileList& now) {
+  switch (change) {
+    case CategoryChange::Done: return true;
+    case CategoryChange::Unreadable:
+      ShowMessage("配置.ini 无法读取，分类现在不能修改。", MbWarningOk, Attention);
+      break;
+    case CategoryChange::Unwritable:
+      ShowMessage(("配置.ini 中的分类无法原样写回（" + now.unwritable + "），为免分类错乱，分类现在不能修改，文件保持原样。")
+                      .c_str(),
+                  MbWarningOk, Attention);
+      break;
+    case CategoryChange::NameTaken:
+      ShowMessage(("已经有名为“" + name + "”的分类了，请换一个分类名！！！").c_str(), MbOk, Attention);
+      break;
+    case CategoryChange::Changed:
+      ShowMessage("这个分类刚被另一个程序修改了，请看清后重新选择。", MbWarningOk, Attention);
+      break;
+    case CategoryChange::WriteFailed:
+      ShowMessage("分类保存失败：配置.ini 无法写入，分类没有修改。", MbWarningOk, Attention);
+      break;
+  }
+  return false;
+}
+
+// Another program holds the catalogue (an import, a start) longer than a
+// record step waits: nothing is done to any record.
+void ShowRecordBusy(int32_t number) {
+  ShowMessage(("另一个程序正在使用图片目录，第" + ToText(number) + "张图片现在无法读写，请稍后再试。").c_str(),
+              MbWarningOk, Attention);
 }
 
 // The record number of the picture list's current row, or 0 when no row
@@ -92,34 +138,12 @@ std::string CategoryNameProblem(const std::string& name, int except) {
   return "";
 }
 
-void LoadCategories() {
-  const std::string file = CategoryFile();
-  const std::vector<std::string> names = IniSections(file);
-  for (size_t k = 0; k < names.size(); ++k) {
-    const int32_t value = static_cast<int32_t>(k) + 1;
-    const std::string padded = PaddedName(IniRead(file, names[k], ItemKey));
-    ComboInsertItem(ImportBox, value - 1, padded, value);
-    ComboInsertItem(QuickBox, value, padded, value);
-  }
-}
+void LoadCategories() { ShowList(ReadCategoryFile(CategoryFile())); }
 
-bool SaveCategories() {
-  const std::string file = CategoryFile();
-  const std::string fresh = NewCategoryFile();
-  DeleteFileNamed(fresh);  // left over from a save that was cut short
-  const int32_t count = ComboItemCount(ImportBox);
-  if (count == 0) return !FileExists(file) || DeleteFileNamed(file);
-  for (int32_t i = 0; i < count; ++i) {
-    const std::string padded = ComboItemText(ImportBox, i);
-    if (!IniWrite(fresh, padded, ItemKey, padded.c_str())) {
-      DeleteFileNamed(fresh);
-      return false;
-    }
-  }
-  return ReplaceFileWith(fresh, file);
+void SaveCategoriesAtEnd() {
+  // Every change was written when it was made; the file may since hold other
+  // programs' changes, which a write of this program's list would undo.
 }
-
-void SaveCategoriesAtEnd() { SaveCategories(); }
 
 void AddCategory() {
   const std::string name = TextProperty(NameBox);
@@ -127,12 +151,11 @@ void AddCategory() {
     ShowMessage(problem.c_str(), MbOk, Attention);
     return;
   }
-  const int32_t k = ComboItemCount(QuickBox);
-  const std::string padded = PaddedName(name);
-  ComboInsertItem(QuickBox, k, padded, k);
-  ComboInsertItem(ImportBox, k - 1, padded, k);
-  if (ComboItemCount(QuickBox) > k) {
-    SaveChangedList();
+  CategoryFileList now;
+  const CategoryChange change = AddCategoryToFile(CategoryFile(), Trimmed(name), &now);
+  ShowList(now);
+  if (!ReportChange(change, Trimmed(name), now)) return;
+  if (ComboItemCount(QuickBox) > static_cast<int32_t>(now.names.size())) {
     ShowMessage(("新分类  " + name + "  添加成功！！！").c_str());
     SetTextProperty(NameBox, "");
   } else {
@@ -158,10 +181,11 @@ void RenameCategory() {
     ShowMessage(problem.c_str(), MbOk, Attention);
     return;
   }
-  const std::string padded = PaddedName(name);
-  ComboSetItemText(QuickBox, selected, padded);
-  ComboSetItemText(ImportBox, selected - 1, padded);
-  SaveChangedList();
+  CategoryFileList now;
+  const CategoryChange change = RenameCategoryInFile(CategoryFile(), selected, Trimmed(ComboItemText(QuickBox, selected)),
+                                                     Trimmed(name), &now);
+  ShowList(now);
+  ReportChange(change, Trimmed(name), now);
 }
 
 void AssignModeClicked() {
@@ -182,7 +206,10 @@ void CategorySelected() {
       ShowMessage("请先在左边的图片列表中选中要分类的图片，再选择分类。", MbOk, Attention);
       return;
     }
-    GoToRecord(number);
+    if (!GoToRecord(number)) {
+      ShowRecordBusy(number);
+      return;
+    }
     WriteTextField(FieldCategory, ToText(value));
     return;
   }
@@ -220,7 +247,12 @@ void ToggleCommon() {
     ShowMessage("请先选择一张图片，再把它添加到常用。", MbOk, Attention);
     return;
   }
-  GoToRecord(number);
+  // A record that could not be reached is never marked in its place: the
+  // cursor would still be on another picture.
+  if (!GoToRecord(number)) {
+    ShowRecordBusy(number);
+    return;
+  }
   if (ReadLogicField(FieldCommon)) {
     if (ShowMessage("该图片已经设置为常用图片了\r\n请问是否取消图片常用设置？", MbQuestionYesNo, AlreadyCommonCaption) ==
         AnswerYes) {

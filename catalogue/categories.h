@@ -8,13 +8,12 @@
 namespace catalogue {
 
 // Reads the categories of 配置.ini into the two combo boxes. The file stays on
-// disk: it is the list's copy that survives the program being killed.
+// disk and is the list: each addition or rename changes the file as it is
+// then (other programs' changes kept) and shows the list it then holds. A file
+// that cannot be read is never written; the import box says so.
 void LoadCategories();
-// Writes the categories of 组合框1 to 配置.ini in one step (a new file in the
-// same folder, then renamed over the old one); with no category the file is
-// removed. False when the new file could not be written (the old one stays).
-bool SaveCategories();
-// SaveCategories for the window's about-to-be-destroyed event.
+// The window's about-to-be-destroyed event: writes nothing, since every
+// change was written when it was made.
 void SaveCategoriesAtEnd();
 
 // A name with seven spaces before and after it, as both combo boxes hold it.

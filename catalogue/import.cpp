@@ -10,6 +10,7 @@
 #include "catalogue/command_access.h"
 #include "catalogue/external_routines.h"
 #include "catalogue/message_boxes.h"
+#include "catalogue/picture_copy.h"
 #include "catalogue/record_access.h"
 #include "catalogue/search_filter.h"
 #include "catalogue/unit_access.h"
@@ -129,38 +130,71 @@ void ImportPicture() {
     return;
   }
 
+  // The picture is copied beside the catalogue before the lock is taken: the
+  // lock is held for the count, the move into the picture folder and the
+  // append, not for the copy of a large file.
+  PictureCopy copy(source, RunDirectory());
+  if (!copy.Made()) {
+    ShowMessage(("图片 " + source + " 复制到图片文件夹失败，图片未能添加。").c_str(), MbWarningOk, Attention);
+    return;
+  }
+  enum class Outcome { Added, Busy, Limit, Taken, MoveFailed, AppendFailed, FieldsIncomplete };
+  Outcome outcome = Outcome::Added;
   int32_t number = 0;
   std::string fileName;
   {
     // No other program appends between the count read here and the record
-    // appended: the picture copied under the number counted belongs to it.
+    // appended: the picture placed under the number counted belongs to it.
     AppendLock lock(ImportWaitTime);
     if (!lock.Held()) {
+      outcome = Outcome::Busy;
+    } else if (PictureFolderFileCount() >= PictureLimit) {
+      // Counted under the lock: programs importing at once cannot pass the limit together.
+      outcome = Outcome::Limit;
+    } else {
+      number = RecordCount() + 1;
+      fileName = ToText(number) + FileExtension(source);
+      const std::string target = PictureFolder() + fileName;
+      // The picture is placed first: a move that fails leaves no record behind.
+      if (const PictureCopy::Placing placing = copy.PlaceAs(target); placing != PictureCopy::Placing::Placed) {
+        outcome = placing == PictureCopy::Placing::NameTaken ? Outcome::Taken : Outcome::MoveFailed;
+      } else if (!AppendRecord() || lock.AppendedNumber() != number) {
+        DeleteFileNamed(target);
+        outcome = Outcome::AppendFailed;
+      } else {
+        const std::string value = ToText(ComboItemData(CategoryBox, category));
+        const bool written = GoToRecord(number) && WriteTextField(FieldNumber, ToText(number)) &&
+                             WriteTextField(FieldFileName, fileName) && WriteTextField(FieldCategory, value) &&
+                             WriteTextField(FieldDescription, description) && WriteLogicField(FieldCommon, common);
+        // The record is there with its picture, but not all of its fields are.
+        if (!written) outcome = Outcome::FieldsIncomplete;
+      }
+    }
+  }
+  // The messages wait until the lock is released: a box left open must not
+  // hold up the other programs on the catalogue.
+  switch (outcome) {
+    case Outcome::Added: break;
+    case Outcome::Busy:
       ShowMessage("另一个程序正在向图片目录添加图片，请稍后再试。", MbWarningOk, Attention);
       return;
-    }
-    number = RecordCount() + 1;
-    fileName = ToText(number) + FileExtension(source);
-    const std::string target = PictureFolder() + fileName;
-    // The picture is copied first: a copy that fails leaves no record behind.
-    if (!CopyFileTo(source, target)) {
+    case Outcome::Limit:
+      if (ShowMessage(ImportLimitMessage, MbWarningOk, ImportLimitCaption) == AnswerOk) {
+        SetEnabled(MainUnit(ImportButton), false);
+      }
+      return;
+    case Outcome::Taken:
+      ShowMessage(("图片文件夹中已经有 data\\" + fileName + "，图片未能添加。").c_str(), MbWarningOk, Attention);
+      return;
+    case Outcome::MoveFailed:
       ShowMessage(("图片 " + source + " 复制到图片文件夹失败，图片未能添加。").c_str(), MbWarningOk, Attention);
       return;
-    }
-    if (!AppendRecord() || lock.AppendedNumber() != number) {
-      DeleteFileNamed(target);
+    case Outcome::AppendFailed:
       ShowMessage("图片记录添加失败，图片未能添加。", MbWarningOk, Attention);
       return;
-    }
-    const std::string value = ToText(ComboItemData(CategoryBox, category));
-    GoToRecord(number);
-    bool written = WriteTextField(FieldNumber, ToText(number)) && WriteTextField(FieldFileName, fileName) &&
-                   WriteTextField(FieldCategory, value) && WriteTextField(FieldDescription, description) &&
-                   WriteLogicField(FieldCommon, common);
-    if (!written) {
-      // The record is there with its picture, but not all of its fields are.
+    case Outcome::FieldsIncomplete:
       ShowMessage(("第" + ToText(number) + "张图片的记录没有完整写入。").c_str(), MbWarningOk, Attention);
-    }
+      break;
   }
 
   // The search looks through the descriptions read at start-up and those

@@ -23,6 +23,18 @@ constexpr const char* DefaultPickKey = "Control+Alt+P";
 
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
+constexpr size_t MaxProblemsTold = 10;
+constexpr size_t MaxShownLength = 80;
+
+// A piece of a line as a problem shows it: at most MaxShownLength bytes, cut
+// before a UTF-8 character that would not fit, and "..." when cut.
+std::string Shown(const std::string& text) {
+  if (text.size() <= MaxShownLength) return text;
+  size_t cut = MaxShownLength;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
+}
+
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r");
   if (first == std::string::npos) return std::string();
@@ -220,6 +232,18 @@ std::string DefaultSettingsText() {
 
 Settings ParseSettings(const std::string& text, std::vector<std::string>* problems) {
   Settings settings = DefaultSettings();
+  // Only the first few problems are told, each line shown shortened: a file of
+  // many bad lines must not make a message without end.
+  size_t told = 0;
+  size_t untold = 0;
+  auto report = [&](const std::string& problem) {
+    if (told < MaxProblemsTold) {
+      problems->push_back(problem);
+      ++told;
+    } else {
+      ++untold;
+    }
+  };
   std::string section;
   size_t lineStart = 0;
   for (int lineNumber = 1; lineStart < text.size(); ++lineNumber) {
@@ -231,7 +255,7 @@ Settings ParseSettings(const std::string& text, std::vector<std::string>* proble
     const std::string where = "line " + std::to_string(lineNumber) + ": ";
     if (line[0] == '[') {
       if (line.back() != ']') {
-        problems->push_back(where + "\"" + line + "\" is neither a section nor a setting");
+        report(where + "\"" + Shown(line) + "\" is neither a section nor a setting");
         section = "?";
         continue;
       }
@@ -240,7 +264,7 @@ Settings ParseSettings(const std::string& text, std::vector<std::string>* proble
     }
     const size_t equals = line.find('=');
     if (equals == std::string::npos) {
-      problems->push_back(where + "\"" + line + "\" is no setting (NAME = VALUE)");
+      report(where + "\"" + Shown(line) + "\" is no setting (NAME = VALUE)");
       continue;
     }
     const std::string key = Lower(Trim(line.substr(0, equals)));
@@ -252,27 +276,37 @@ Settings ParseSettings(const std::string& text, std::vector<std::string>* proble
       if (section == entry.section && key == entry.key) known = &entry;
     }
     if (!known) {
-      problems->push_back(where + "[" + section + "] " + key + " is no setting of Tavric; it is ignored");
+      report(where + "[" + Shown(section) + "] " + Shown(key) + " is no setting of Tavric; it is ignored");
       continue;
     }
     std::string reason;
     if (!Apply(section, key, value, &settings, &reason)) {
-      problems->push_back(where + "[" + section + "] " + key + " = \"" + value + "\" cannot be used: " + reason +
-                          "; the default \"" + known->defaultText() + "\" is used");
+      report(where + "[" + section + "] " + key + " = \"" + Shown(value) + "\" cannot be used: " + reason +
+             "; the default \"" + known->defaultText() + "\" is used");
     }
+  }
+  if (untold > 0) {
+    problems->push_back("and " + std::to_string(untold) + " more line" + (untold == 1 ? "" : "s") +
+                        " with problems, not listed");
   }
   return settings;
 }
 
 std::string SettingsFilePath() {
   const std::string home = platform::UserConfigHome();
-  return home.empty() ? std::string() : home + "/tavric/tavric.ini";
+  // A folder GBK cannot hold would be read and written under another name.
+  if (home.empty() || !platform::GbkHolds(platform::NativeUserConfigHome())) return std::string();
+  return home + "/tavric/tavric.ini";
 }
 
 void LoadSettings(bool writeWhenMissing, std::vector<std::string>* problems, bool* wrote) {
   if (wrote) *wrote = false;
   Settings settings = DefaultSettings();
   const std::string path = SettingsFilePath();
+  if (const std::string native = platform::NativeUserConfigHome(); !native.empty() && !platform::GbkHolds(native)) {
+    problems->push_back(native + "/tavric/tavric.ini: the folder's path holds characters that GBK cannot hold; "
+                        "the default settings are used");
+  }
   if (!path.empty()) {
     const std::string shown = platform::GbkToUtf8(path);
     std::string text;

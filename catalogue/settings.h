@@ -35,7 +35,8 @@ std::string DefaultSettingsText();
 // Reads the text of a settings file (UTF-8). A value that cannot be used, a
 // setting the file does not know and a line that is no setting each add one
 // message (UTF-8) to *problems naming the setting; a bad value keeps the
-// default, which the message names.
+// default, which the message names. Only the first ten problems are told (a
+// long line shortened), then one message with the count of the others.
 Settings ParseSettings(const std::string& text, std::vector<std::string>* problems);
 
 // HotKeyRegister's modifier code for the platform's modifier flags (Mod*).

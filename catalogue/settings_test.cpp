@@ -165,6 +165,37 @@ TEST(Settings, PickerKeyIsReadLikeTheHotkey) {
   }
 }
 
+// A file of many bad lines (or one very long one) gives a short report: the
+// first ten lines, each shortened, and a count of the rest; the good setting
+// after them still counts.
+TEST(Settings, ManyBadLinesAreCountedNotListed) {
+  struct Case {
+    std::string text;
+    size_t told;
+    std::string last;  // a piece of the last message
+  };
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += "bad line " + std::to_string(i) + "\n";
+  const std::string longLine = "x" + std::string(1 << 20, 'y') + "\n";
+  const Case cases[] = {
+      {many + "[hotkey]\nkey = F12\n", 11, "and 99990 more lines with problems, not listed"},
+      {longLine, 1, "\"xyyy"},
+      {std::string(11, '\n') + "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\n", 11, "and 1 more line with problems"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> problems;
+    const Settings s = ParseSettings(c.text, &problems);
+    ASSERT_EQ(problems.size(), c.told);
+    EXPECT_NE(problems.back().find(c.last), std::string::npos) << problems.back();
+    size_t total = 0;
+    for (const std::string& problem : problems) total += problem.size();
+    EXPECT_LT(total, 2000u);
+    if (c.text.starts_with("bad")) {
+      EXPECT_EQ(s.hotkey.virtualKey, 0x7B);  // F12
+    }
+  }
+}
+
 TEST(Settings, FirstStartWritesTheDefaultsAndLaterStartsReadThem) {
   TemporaryHome home;
   std::vector<std::string> problems;

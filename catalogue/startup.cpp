@@ -71,6 +71,17 @@ void StartUp() {
   if (!app.databaseOpen) ShowMessage(DatabaseFailureMessage(LastOpenFailure()).c_str(), MbWarningOk, UserAttention);
 
   app.recordCount = app.databaseOpen ? RecordCount() : 0;
+  // Every record's description and number are read into memory below; a
+  // count far beyond what a catalogue of at most PictureLimit pictures holds
+  // comes from damage (a sparse file of 2^31 - 1 records would need about a
+  // terabyte), so only the first records are read, and the user is told.
+  if (app.recordCount > MaxReadRecords) {
+    ShowMessage(("图片目录数据库 data.kdb 中有 " + ToText(app.recordCount) + " 条记录，远多于图片的上限；只读入了前 " +
+                 ToText(MaxReadRecords) + " 条。")
+                    .c_str(),
+                MbWarningOk, UserAttention);
+    app.recordCount = MaxReadRecords;
+  }
   app.pageCount = PageCountOf(app.recordCount);
   SetTextPropertyNumber(MainUnit(PageCountLabel), app.pageCount);
   SetTextPropertyNumber(MainUnit(RecordCountLabel), app.recordCount);

@@ -16,6 +16,11 @@ namespace database {
 int WaitTime();
 void SetWaitTime(int milliseconds);
 
+// The least time the record count and an open wait for another process's
+// lock, whatever the wait time: both are short steps that every program takes,
+// so meeting another program in the middle of one is routine, not an error.
+inline constexpr int ShortStepWaitTime = 2000;
+
 // Raises the wait time to at least `milliseconds` (an unlimited wait counts
 // as below) for the lifetime of the object, then restores it.
 class RaisedWaitTime {

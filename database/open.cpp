@@ -8,6 +8,7 @@
 #include "database/chain.h"
 #include "database/cipher_format.h"
 #include "database/database_state.h"
+#include "database/lock_attempt.h"
 #include "database/names.h"
 #include "platform/little_endian.h"
 
@@ -78,6 +79,10 @@ int Opening::Run(std::unique_ptr<Database>* out) {
   // The database file.
   if (int code = CipherFile::Open(fullPath_, access_, options_.share, password_, &db.file); code != Ok) return code;
   // Held whole while it is checked and repaired (Lock skips an exclusive open).
+  // Another program that is opening, counting or appending holds a lock inside
+  // that range for a moment, so the lock waits for it (and the auxiliary and
+  // index files' whole-file locks below) as the record count does.
+  RaisedWaitTime wait(ShortStepWaitTime);
   if (int code = db.locks.Lock(db.file->Raw(), WholeFile); code != Ok) return code;
   auto steps = [&]() -> int {
     // The header.

@@ -7,6 +7,7 @@
 #include "database/index/index_file.h"
 #include "platform/little_endian.h"
 #include "platform/system.h"
+#include "platform/test_process.h"
 
 namespace database::testing {
 namespace {
@@ -352,6 +353,43 @@ TEST_F(OpenTest, IndexNames) {
   ASSERT_EQ(Open(options), Ok);
   ASSERT_EQ(IndexNames(*CurrentDatabase()).size(), 1u);
   EXPECT_EQ(IndexNames(*CurrentDatabase())[0], "数量");
+}
+
+// Another process holds a lock inside the whole-file range (its own open's
+// header lock while it counts or appends, or its whole-file lock while it opens)
+// for a while: this open waits for it up to the short-step wait time, even
+// with the process's wait time at 0.
+TEST_F(OpenTest, OpenWaitsForAnotherProcessesLock) {
+  struct Case {
+    const char* what;
+    int64_t position;
+    uint32_t holdMilliseconds;
+    int expected;
+  };
+  const Case cases[] = {
+      {"header byte for a moment", database_format::HeaderLockPosition, 400, Ok},
+      {"whole file for a moment", database_format::WholeFile, 400, Ok},
+      {"header byte past the wait", database_format::HeaderLockPosition, ShortStepWaitTime + 3000, ErrLockViolation},
+  };
+  WriteFileBytes(Path("共.kdb"), SmallDatabase().Bytes());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::testing::ChildProcess holder([&](platform::testing::ChildProcess& self) {
+      if (OpenFile("共.kdb") != Ok || Lock(*CurrentDatabase(), c.position) != Ok) return 1;
+      self.SignalReady();
+      platform::Sleep(c.holdMilliseconds);
+      return 0;
+    });
+    ASSERT_TRUE(holder.WaitReady());
+    const uint32_t start = platform::TickCount();
+    EXPECT_EQ(OpenFile("共.kdb"), c.expected);
+    if (c.expected != Ok) {
+      EXPECT_GE(platform::TickCount() - start, static_cast<uint32_t>(ShortStepWaitTime));
+    }
+    EXPECT_EQ(WaitTime(), 0);
+    CloseAll();
+    EXPECT_EQ(holder.Wait(), 0);
+  }
 }
 
 }  // namespace

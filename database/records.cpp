@@ -17,7 +17,6 @@ using namespace database_format;
 
 namespace {
 
-constexpr int RecordCountWaitTime = 2000;
 constexpr size_t BlankPieceSize = 8192;
 constexpr size_t LargeFieldWidth = 65536;
 constexpr double EarliestDate = -657434;  // 100-01-01
@@ -128,7 +127,7 @@ int UpdateIndexes(Database& db, int field, const std::vector<uint8_t>& record, c
 
 int RecordCount(Database& db, int32_t* count) {
   *count = 0;
-  RaisedWaitTime wait(RecordCountWaitTime);
+  RaisedWaitTime wait(ShortStepWaitTime);
   ScopedLock header(db, HeaderLockPosition);
   if (header.Code() != Ok) return header.Code();
   int32_t nextId = 0;

@@ -3,13 +3,25 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/file.h"
 #include "platform/gbk.h"
 
 namespace platform {
+namespace {
+
+std::atomic<uint64_t> folderListings{0};
+
+}  // namespace
+
+uint64_t FolderListingCount() { return folderListings.load(); }
+void CountFolderListing() { ++folderListings; }
+
 namespace {
 
 bool Exists(const std::string& native) {
@@ -57,6 +69,20 @@ bool SameIgnoringCase(std::string_view a, std::string_view b, bool gbk) {
   return true;
 }
 
+// The key under which SameIgnoringCase(a, b, gbk) finds b equal to a: every
+// byte folded, or with `gbk` every byte but the trail bytes of two-byte characters.
+std::string FoldedKey(std::string_view s, bool gbk) {
+  std::string key(s);
+  for (size_t i = 0; i < key.size(); ++i) {
+    if (gbk && IsGbkLeadByte(static_cast<unsigned char>(key[i])) && i + 1 < key.size()) {
+      ++i;
+    } else {
+      key[i] = FoldLatin(key[i]);
+    }
+  }
+  return key;
+}
+
 // The entry of `folder` (native, "" for the current directory) that stands for
 // the GBK name `name`, in this order of preference: the same UTF-8 name in
 // another letter case; the name stored in GBK bytes; that in another letter case.
@@ -65,6 +91,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b, bool gbk) {
 std::string MatchInFolder(const std::string& folder, const std::string& name) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return std::string();
+  CountFolderListing();
   const std::string utf8 = GbkToUtf8(name);
   std::string best;
   int bestRank = 4;
@@ -117,6 +144,31 @@ std::string ExistingNativePath(const std::string& path) {
   }
   if (native.size() > 1) native.pop_back();
   return native;
+}
+
+FolderListing::FolderListing(const std::vector<std::string>& entries) {
+  for (const std::string& entry : entries) {
+    names_.insert(entry);
+    // The smallest name of each key wins, as in a lookup of the single name.
+    auto keep = [&](std::unordered_map<std::string, std::string>& map, std::string key) {
+      auto [it, inserted] = map.emplace(std::move(key), entry);
+      if (!inserted && entry < it->second) it->second = entry;
+    };
+    keep(utf8Folded_, FoldedKey(entry, false));
+    keep(gbkFolded_, FoldedKey(entry, true));
+  }
+}
+
+std::string FolderListing::Resolve(const std::string& name) const {
+  bool absolute = false;
+  const std::vector<std::string> parts = Components(name, &absolute);
+  if (absolute || parts.size() != 1 || parts[0] != name) return std::string();
+  const std::string utf8 = GbkToUtf8(name);
+  if (name == "." || name == ".." || names_.count(utf8)) return utf8;
+  if (auto it = utf8Folded_.find(FoldedKey(utf8, false)); it != utf8Folded_.end()) return it->second;
+  if (names_.count(name)) return name;
+  if (auto it = gbkFolded_.find(FoldedKey(name, true)); it != gbkFolded_.end()) return it->second;
+  return std::string();
 }
 
 std::string NativeNameToGbk(const std::string& native) {

@@ -119,5 +119,46 @@ TEST_F(ExistingPath, SearchesReportGbkNamesAsTheyAre) {
   EXPECT_EQ(names, expected);
 }
 
+// A search lists each entry that its name finds again, as a lookup of that one
+// name would; and it reads the folder once, however many names in it are
+// stored in GBK bytes or another letter case.
+TEST_F(ExistingPath, SearchReadsTheFolderOnceAndListsWhatLookupsFind) {
+  Folder("data");
+  // (配 and 置 in GBK bytes are no UTF-8, so those names read as GBK.)
+  const std::vector<std::string> natives = {
+      "Abc.txt", "abc.TXT", "ABC.txt",                                   // one name in three letter cases
+      Utf8ToGbk(U8(u8"配.jpg")), U8(u8"配.jpg"),                        // GBK bytes beside their UTF-8 name
+      Utf8ToGbk(U8(u8"置A.png")), Utf8ToGbk(U8(u8"置a.png")),           // GBK bytes in two letter cases
+      "\x81\x41.bmp", "\x81\x61.BMP",                                  // trail bytes in the letter range
+      std::string("\x81\x5C") + "x.gif", U8(u8"emoji-\U0001F600.jpg"),  // a trail byte "\\"; no GBK form
+  };
+  for (const std::string& native : natives) Put("data/" + native, "x");
+  const std::string folder = dir.Gbk() + "/data";
+  std::vector<std::string> expected;
+  for (const std::string& native : natives) {
+    const std::string name = NativeNameToGbk(native);
+    if (ExistingNativePath(folder + "/" + name) == dir.Native() + "/data/" + native) expected.push_back(name);
+  }
+  auto search = DirectorySearch::Start(folder + "/*.*");
+  ASSERT_TRUE(search);
+  std::vector<std::string> found;
+  for (FoundEntry entry; search->Next(&entry);) {
+    if (entry.name != "." && entry.name != "..") found.push_back(entry.name);
+  }
+  std::sort(found.begin(), found.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(found.size(), 9u);  // not the emoji name, nor the GBK bytes of 配.jpg
+
+  for (int i = 0; i < 2000; ++i) Put("data/" + Utf8ToGbk(U8(u8"配")) + std::to_string(i) + ".jpg", "x");
+  const uint64_t before = FolderListingCount();
+  search = DirectorySearch::Start(folder + "/*.jpg");
+  ASSERT_TRUE(search);
+  EXPECT_LE(FolderListingCount() - before, 1u);
+  size_t count = 0;
+  for (FoundEntry entry; search->Next(&entry);) ++count;
+  EXPECT_EQ(count, 2001u);  // the GBK names and the UTF-8 配.jpg
+}
+
 }  // namespace
 }  // namespace platform

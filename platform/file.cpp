@@ -374,6 +374,12 @@ bool FileExists(const std::string& path) {
   return stat(ExistingNativePath(path).c_str(), &st) == 0;
 }
 
+bool IsSymbolicLink(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat st;
+  return lstat(NativePath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool IsDirectory(const std::string& path) {
   if (path.empty()) return false;
   struct stat st;
@@ -390,7 +396,7 @@ namespace {
 
 // Copies regular files only: a device could be read without end, and a pipe
 // on either side could block the copy for ever.
-bool CopyNative(const std::string& from, const std::string& to, bool failIfExists) {
+bool CopyNative(const std::string& from, const std::string& to, bool failIfExists, bool* created = nullptr) {
   int in = open(from.c_str(), O_RDONLY | OpenFlags);
   if (in < 0 || !KeepRegularFile(in)) return false;
   struct stat st;
@@ -410,6 +416,7 @@ bool CopyNative(const std::string& from, const std::string& to, bool failIfExist
     close(in);
     return false;
   }
+  if (created) *created = failIfExists;
   if (ftruncate(out, 0) != 0) {
     close(in);
     close(out);
@@ -442,6 +449,18 @@ bool CopyNative(const std::string& from, const std::string& to, bool failIfExist
 bool CopyFile(const std::string& source, const std::string& target) {
   if (source.empty() || target.empty()) return false;
   return CopyNative(ExistingNativePath(source), NativePath(target), false);
+}
+
+bool CopyToNewFile(const std::string& source, const std::string& target) {
+  if (source.empty() || target.empty()) return false;
+  const std::string to = NativePath(target);
+  struct stat st;
+  if (lstat(to.c_str(), &st) == 0) return false;
+  // O_CREAT | O_EXCL fails on an existing name, a symbolic link included.
+  bool created = false;
+  if (CopyNative(ExistingNativePath(source), to, true, &created)) return true;
+  if (created) unlink(to.c_str());
+  return false;
 }
 
 bool DeleteFile(const std::string& path) {

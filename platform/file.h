@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -129,10 +131,37 @@ std::string ExistingNativePath(const std::string& path);
 // not UTF-8 is taken as the GBK bytes it already is.
 std::string NativeNameToGbk(const std::string& native);
 
+// The entries of one folder, read once, answering for each GBK name the entry
+// that ExistingNativePath(folder + "/" + name) would find in that folder: a
+// search through a folder of many names asks this instead of reading the
+// folder again for every name.
+class FolderListing {
+ public:
+  explicit FolderListing(const std::vector<std::string>& nativeEntries);
+  // The native entry, or empty when the name finds none (or is no single name).
+  std::string Resolve(const std::string& gbkName) const;
+
+ private:
+  std::unordered_set<std::string> names_;
+  std::unordered_map<std::string, std::string> utf8Folded_;  // Latin letters folded -> smallest entry
+  std::unordered_map<std::string, std::string> gbkFolded_;   // the same, GBK trail bytes kept
+};
+
+// How many folder listings this process has read to find names (searches and
+// lookups in another letter case); for tests that a scan reads a folder once.
+uint64_t FolderListingCount();
+void CountFolderListing();  // called by each reader of such a listing
+
 bool FileExists(const std::string& path);
+// True when `path` itself is a symbolic link (whether or not its target exists).
+bool IsSymbolicLink(const std::string& path);
 bool IsRegularFile(const std::string& path);
 // Overwrites the target. Both must be regular files (or the target missing).
 bool CopyFile(const std::string& source, const std::string& target);
+// Copies into a new file: fails when anything is at `target` already, a
+// symbolic link included, so the copy never writes through a link into a file
+// elsewhere. A copy that fails half-way removes what it wrote.
+bool CopyToNewFile(const std::string& source, const std::string& target);
 bool DeleteFile(const std::string& path);
 bool MoveFile(const std::string& source, const std::string& target);  // fails when target exists
 // Renames `source` to `target` in one step, replacing an existing target: a

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "platform/gbk.h"
+#include "platform/system.h"
 #include "platform/test_directory.h"
 
 namespace platform {
@@ -280,6 +283,35 @@ TEST(File, CopyDeleteMoveAndFullPath) {
   EXPECT_EQ(FullPath("rel\\x.kdb"), Utf8ToGbk(cwd) + "/rel/x.kdb");
   free(cwd);
   EXPECT_EQ(FullPath(""), "");
+}
+
+// A copy into a new file never writes through what is at the target already:
+// a file, a symbolic link to a file outside, a dangling link.
+TEST(File, CopyToNewFileCreatesOnlyANewFile) {
+  TestDirectory dir;
+  const std::string source = dir.Gbk() + "/source.bmp";
+  MakeFile(source, "PICTURE");
+  MakeFile(dir.Gbk() + "/victim.txt", "victim");
+  MakeFile(dir.Gbk() + "/taken.bmp", "old");
+  ASSERT_EQ(symlink((dir.Native() + "/victim.txt").c_str(), (dir.Native() + "/link.bmp").c_str()), 0);
+  ASSERT_EQ(symlink((dir.Native() + "/nowhere.txt").c_str(), (dir.Native() + "/dangling.bmp").c_str()), 0);
+  auto content = [&](const std::string& name) {
+    std::ifstream in(dir.Native() + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const char* target : {"link.bmp", "dangling.bmp", "taken.bmp"}) {
+    EXPECT_FALSE(CopyToNewFile(source, dir.Gbk() + "/" + target)) << target;
+  }
+  EXPECT_EQ(content("victim.txt"), "victim");
+  EXPECT_EQ(content("taken.bmp"), "old");
+  EXPECT_FALSE(FileExists(dir.Gbk() + "/nowhere.txt"));
+  EXPECT_FALSE(CopyToNewFile(dir.Gbk() + "/none.bmp", dir.Gbk() + "/new.bmp"));
+  EXPECT_FALSE(FileExists(dir.Gbk() + "/new.bmp"));
+  EXPECT_TRUE(CopyToNewFile(source, dir.Gbk() + "/new.bmp"));
+  EXPECT_EQ(content("new.bmp"), "PICTURE");
+  EXPECT_TRUE(ProcessExists(ProcessId()));
+  EXPECT_TRUE(IsSymbolicLink(dir.Gbk() + "/dangling.bmp"));
+  EXPECT_FALSE(IsSymbolicLink(dir.Gbk() + "/taken.bmp"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <vector>
 
 #include "platform/file.h"
@@ -87,15 +88,21 @@ std::unique_ptr<DirectorySearch> DirectorySearch::Start(const std::string& patte
   std::string nativeFolder = ExistingNativePath(folder);
   DIR* dir = opendir(nativeFolder.c_str());
   if (!dir) return nullptr;
-  // When the folder is spelled on disk as it was asked, a name whose GBK form
-  // converts back to exactly its bytes on disk opens this entry again without
-  // asking the file system; any other name takes the full path lookup below.
-  const bool folderAsAsked = NativePath(folder) == nativeFolder;
-  std::unique_ptr<DirectorySearch> search(new DirectorySearch);
-  std::vector<std::string> sortKeys;
+  CountFolderListing();
+  std::vector<std::string> natives;
   while (dirent* d = readdir(dir)) {
     std::string native = d->d_name;
     if ((native == "." || native == "..") && folder == "/") continue;
+    natives.push_back(std::move(native));
+  }
+  // When the folder is spelled on disk as it was asked, a name whose GBK form
+  // converts back to exactly its bytes on disk opens this entry again; any
+  // other name is looked up among the entries read, as a path lookup would.
+  const bool folderAsAsked = NativePath(folder) == nativeFolder;
+  std::optional<FolderListing> listing;
+  std::unique_ptr<DirectorySearch> search(new DirectorySearch);
+  std::vector<std::string> sortKeys;
+  for (const std::string& native : natives) {
     FoundEntry entry;
     entry.name = NativeNameToGbk(native);
     // A name is found only if, joined to the folder, it opens this entry again:
@@ -104,9 +111,8 @@ std::unique_ptr<DirectorySearch> DirectorySearch::Start(const std::string& patte
     const bool plainName =
         folderAsAsked && entry.name.find('\\') == std::string::npos && GbkToUtf8(entry.name) == native;
     if (!plainName) {
-      const std::string asked = folder == "/" ? "/" + entry.name : folder + "/" + entry.name;
-      const std::string found = nativeFolder == "/" ? "/" + native : nativeFolder + "/" + native;
-      if (ExistingNativePath(asked) != found) continue;
+      if (!listing) listing.emplace(natives);
+      if (listing->Resolve(entry.name) != native) continue;
     }
     if (!WildcardMatch(filePattern, entry.name)) continue;
     // Looked up relative to the open folder: one step, not the whole path again.

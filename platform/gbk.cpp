@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace platform {
 namespace {
@@ -172,6 +173,29 @@ std::string Utf16ToGbk(std::u16string_view utf16) {
     AppendUtf8(c, &utf8);
   }
   return Utf8ToGbk(utf8);
+}
+
+bool GbkHolds(std::string_view utf8) { return GbkToUtf8(Utf8ToGbk(utf8)) == utf8; }
+
+std::string Utf8ToGbkForDisplay(std::string_view utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data() + i);
+    size_t n = Utf8SequenceLength(p, utf8.size() - i);
+    if (n == 0) n = 1;
+    const std::string_view character = utf8.substr(i, n);
+    if (GbkHolds(character)) {
+      out += Utf8ToGbk(character);
+    } else {
+      uint32_t cp = n == 1 ? p[0] : p[0] & (0x7F >> n);
+      for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (p[k] & 0x3F);
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+      out += code;
+    }
+    i += n;
+  }
+  return out;
 }
 
 }  // namespace platform

@@ -17,6 +17,14 @@ std::u16string GbkToUtf16(std::string_view gbk);
 std::string Utf8ToGbk(std::string_view utf8);
 std::string Utf16ToGbk(std::u16string_view utf16);
 
+// True when GBK holds every character of the UTF-8 text: it converts to GBK
+// and back unchanged (a name that would not opens another file as GBK).
+bool GbkHolds(std::string_view utf8);
+// UTF-8 to GBK for showing a name to a person: a character that GBK cannot
+// hold is written as its code point ("U+0141") instead of "?", so the name
+// shown is still the name of the one file it belongs to.
+std::string Utf8ToGbkForDisplay(std::string_view utf8);
+
 // True when `byte` starts a two-byte GBK character (its high bit is set and it
 // is not 0x80 or 0xFF).
 inline bool IsGbkLeadByte(unsigned char byte) { return byte > 0x80 && byte < 0xFF; }

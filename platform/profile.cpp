@@ -10,7 +10,9 @@
 // never a part of one.
 #include "platform/profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +23,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/gbk.h"
@@ -321,11 +326,44 @@ bool WriteAll(int fd, const std::string& content) {
   return true;
 }
 
+// Removes the temporary files that writers killed half-way left in `folder`:
+// ".ini-PID-N.tmp" of a process that no longer exists, or of this process's
+// number (a process before it that had the same number; this process leaves
+// none behind). Runs under the folder lock, which every writer holds while
+// its temporary file exists, so none of them is being written.
+void RemoveLeftovers(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  const pid_t self = getpid();
+  std::vector<std::string> leftovers;
+  while (dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(".ini-") || !name.ends_with(".tmp")) continue;
+    const std::string_view middle = name.substr(5, name.size() - 9);
+    const size_t dash = middle.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == middle.size()) continue;
+    const std::string_view pidText = middle.substr(0, dash), counterText = middle.substr(dash + 1);
+    auto digits = [](std::string_view text) {
+      return text.size() <= 10 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(pidText) || !digits(counterText)) continue;
+    const long long pid = std::stoll(std::string(pidText));
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) continue;
+    const bool gone = kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    if (gone || pid == self) leftovers.emplace_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : leftovers) unlinkat(AT_FDCWD, (folder + "/" + name).c_str(), 0);
+}
+
 // Puts `content` in place of the file `native` in `folder`: written to a new
 // file beside it, flushed, given the old file's permissions (a new file gets
 // the usual 0666 less the umask), then renamed over it.
+std::atomic<uint64_t> replacements{0};
+
 bool Replace(const std::string& folder, const std::string& native, const std::string& content, const struct stat* old) {
   static std::atomic<unsigned> counter{0};
+  ++replacements;
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -394,6 +432,7 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
   if (!Edit(&content, section, key, value)) return true;
   // A file that may not be written is not replaced either.
   if (exists && faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  RemoveLeftovers(folder);
   return Replace(folder, native, content, exists ? &old : nullptr);
 }
 
@@ -418,6 +457,61 @@ std::vector<std::string> GetPrivateProfileSectionNames(size_t bufferSize, const 
     room -= parsed.name.size() + 1;
   }
   return names;
+}
+
+uint64_t ProfileReplaceCount() { return replacements.load(); }
+
+ProfileState ReadProfileFile(const std::string& file, std::string* content) {
+  switch (Load(ExistingNativePath(file), content)) {
+    case Loaded::Content: return ProfileState::Content;
+    case Loaded::Missing: return ProfileState::Missing;
+    case Loaded::Unreadable: break;
+  }
+  return ProfileState::Unreadable;
+}
+
+bool UpdateProfileFile(const std::string& file,
+                       const std::function<ProfileUpdate(ProfileState state, std::string* content)>& edit) {
+  const std::string native = WriteTarget(ExistingNativePath(file));
+  const std::string folder = FolderOf(native);
+  FolderLock lock(folder);
+  if (!lock.Held()) return false;
+  std::string content;
+  const Loaded loaded = Load(native, &content);
+  struct stat old;
+  const bool exists = lstat(native.c_str(), &old) == 0;
+  ProfileState state = loaded == Loaded::Content ? ProfileState::Content
+                       : loaded == Loaded::Missing ? ProfileState::Missing
+                                                   : ProfileState::Unreadable;
+  // Something that is not a regular file reads as missing, but is never replaced.
+  const bool special = exists && !S_ISREG(old.st_mode);
+  if (special) state = ProfileState::Unreadable;
+  switch (edit(state, &content)) {
+    case ProfileUpdate::Keep: return true;
+    case ProfileUpdate::Remove:
+      if (special) return false;
+      return !exists || unlink(native.c_str()) == 0 || errno == ENOENT;
+    case ProfileUpdate::Replace: break;
+  }
+  if (special) return false;
+  if (exists && faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  RemoveLeftovers(folder);
+  return Replace(folder, native, content, exists ? &old : nullptr);
+}
+
+std::vector<ProfileSection> ProfileSections(const std::string& content, const std::string& key) {
+  std::vector<ProfileSection> sections;
+  Line line;
+  for (size_t at = 0; NextLine(content, at, &line); at = line.next) {
+    const Parsed parsed = Parse(content, line);
+    if (parsed.header) {
+      sections.push_back({std::string(parsed.name), std::string(), false});
+    } else if (parsed.entry && !sections.empty() && !sections.back().found && EqualNoCase(parsed.name, Trim(key))) {
+      sections.back().value = std::string(Unquote(parsed.value));
+      sections.back().found = true;
+    }
+  }
+  return sections;
 }
 
 }  // namespace platform

@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "platform/system.h"
 #include "platform/test_directory.h"
+#include "platform/test_process.h"
 
 namespace platform {
 namespace {
@@ -220,6 +223,60 @@ TEST_F(Profile, ConcurrentWritersLoseNothingAndReadersSeeWholeFiles) {
     kept += Get("s", "b" + std::to_string(i)) == std::to_string(i);
   }
   EXPECT_EQ(kept, 2 * Keys);
+}
+
+// Writers killed in the middle of a write leave their temporary files; the
+// next write removes those of processes that are gone, and only those.
+TEST_F(Profile, AWriteRemovesTheLeftoversOfKilledWriters) {
+  ASSERT_TRUE(WritePrivateProfileString("s", "k", "0", file));
+  auto temporaries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Native())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(".ini-")) names.push_back(name);
+    }
+    return names;
+  };
+  // Writers killed at random points of writing a large file.
+  const std::string big(200000, 'v');
+  for (int kill = 0; kill < 30; ++kill) {
+    testing::ChildProcess writer([&](testing::ChildProcess& self) {
+      self.SignalReady();
+      for (int i = 0;; ++i) WritePrivateProfileString("s", "big", (big + std::to_string(i)).c_str(), file);
+      return 0;
+    });
+    ASSERT_TRUE(writer.WaitReady());
+    Sleep(1 + kill % 7);
+  }  // each killed as it goes out of scope
+  // Leftovers named as a killed writer names them, by a process that is gone,
+  // by this process's number, and by a live process; and names of other kinds.
+  testing::ChildProcess gone([](testing::ChildProcess&) { return 0; });
+  const std::string gonePid = std::to_string((gone.Wait(), gone.Pid()));
+  testing::ChildProcess alive([](testing::ChildProcess& self) {
+    self.SignalReady();
+    Sleep(60000);
+    return 0;
+  });
+  ASSERT_TRUE(alive.WaitReady());
+  const std::string ownPid = std::to_string(getpid()), alivePid = std::to_string(alive.Pid());
+  const std::vector<std::string> removed = {".ini-" + gonePid + "-0.tmp", ".ini-" + gonePid + "-17.tmp",
+                                            ".ini-" + ownPid + "-3.tmp"};
+  const std::vector<std::string> kept = {".ini-" + alivePid + "-0.tmp", ".ini-" + gonePid + ".tmp",
+                                         ".ini-x-0.tmp", ".ini-" + gonePid + "-0.tmpx", "ini-" + gonePid + "-0.tmp"};
+  for (const auto& names : {removed, kept}) {
+    for (const std::string& name : names) std::ofstream(dir.Native() + "/" + name) << "half";
+  }
+  ASSERT_TRUE(WritePrivateProfileString("s", "k", "1", file));
+  EXPECT_EQ(Get("s", "k"), "1");
+  std::vector<std::string> left = temporaries();
+  std::vector<std::string> expected;
+  for (const std::string& name : kept) {
+    if (name.starts_with(".ini-")) expected.push_back(name);
+  }
+  std::sort(left.begin(), left.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir.Native() + "/" + name)) << name;
 }
 
 }  // namespace

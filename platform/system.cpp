@@ -1,11 +1,13 @@
 // Process services over POSIX.
 #include "platform/system.h"
 
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "platform/file.h"
@@ -56,18 +58,47 @@ std::string ProgramFileName() {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string CurrentDirectory() {
+std::string NativeCurrentDirectory() {
   std::vector<char> buffer(4096);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE) return std::string();
     buffer.resize(buffer.size() * 2);
   }
-  return Utf8ToGbk(buffer.data());
+  return buffer.data();
+}
+
+std::string CurrentDirectory() { return Utf8ToGbk(NativeCurrentDirectory()); }
+
+std::string NativeProgramDirectory() {
+  if (!ChosenProgramDirectory().empty()) return GbkToUtf8(ChosenProgramDirectory());
+  if (!ProgramPathForTesting().empty()) {
+    const std::string native = GbkToUtf8(ProgramPathForTesting());
+    const size_t slash = native.rfind('/');
+    return slash == std::string::npos ? std::string() : native.substr(0, slash == 0 ? 1 : slash);
+  }
+  std::vector<char> buffer(4096);
+  for (;;) {
+    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < buffer.size()) {
+      const std::string native(buffer.data(), static_cast<size_t>(n));
+      const size_t slash = native.rfind('/');
+      return slash == std::string::npos ? std::string() : native.substr(0, slash == 0 ? 1 : slash);
+    }
+    buffer.resize(buffer.size() * 2);
+  }
 }
 
 bool SetCurrentDirectory(const std::string& path) {
   if (path.empty()) return false;
   return chdir(NativePath(path).c_str()) == 0;
+}
+
+uint32_t ProcessId() { return static_cast<uint32_t>(getpid()); }
+
+bool ProcessExists(uint32_t id) {
+  if (id == 0 || id > static_cast<uint32_t>(std::numeric_limits<pid_t>::max())) return false;
+  return kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
 }
 
 uint32_t TickCount() {

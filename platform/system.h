@@ -26,7 +26,17 @@ std::string ProgramFileName();
 
 // The current directory (GBK, no trailing separator except for the root).
 std::string CurrentDirectory();
+// The program's directory and the current directory as the file system spells
+// them (UTF-8, no trailing separator except for the root): what GBK cannot
+// hold stays as it is, so a caller can tell a folder it cannot name in GBK.
+std::string NativeProgramDirectory();
+std::string NativeCurrentDirectory();
 bool SetCurrentDirectory(const std::string& path);
+
+// This process's number, as the system knows it.
+uint32_t ProcessId();
+// Whether a process with this number exists (false once it has ended).
+bool ProcessExists(uint32_t id);
 
 // Milliseconds since an arbitrary fixed point (the system start), wrapping at 2^32.
 uint32_t TickCount();

@@ -9,12 +9,13 @@
 
 #include "platform/file.h"
 #include "platform/gbk.h"
+#include "platform/system.h"
 
 namespace platform {
 namespace {
 
-// $VARIABLE when it holds an absolute path, else $HOME/fallback.
-std::string BaseDirectory(const char* variable, const char* fallback) {
+// $VARIABLE when it holds an absolute path, else $HOME/fallback; UTF-8.
+std::string NativeBaseDirectory(const char* variable, const char* fallback) {
   const char* value = std::getenv(variable);
   std::string native;
   if (value && value[0] == '/') {
@@ -25,13 +26,42 @@ std::string BaseDirectory(const char* variable, const char* fallback) {
     return std::string();
   }
   while (native.size() > 1 && native.back() == '/') native.pop_back();
-  return Utf8ToGbk(native);
+  return native;
+}
+
+std::string BaseDirectory(const char* variable, const char* fallback) {
+  return Utf8ToGbk(NativeBaseDirectory(variable, fallback));
 }
 
 }  // namespace
 
 std::string UserConfigHome() { return BaseDirectory("XDG_CONFIG_HOME", ".config"); }
 std::string UserDataHome() { return BaseDirectory("XDG_DATA_HOME", ".local/share"); }
+std::string NativeUserDataHome() { return NativeBaseDirectory("XDG_DATA_HOME", ".local/share"); }
+std::string NativeUserConfigHome() { return NativeBaseDirectory("XDG_CONFIG_HOME", ".config"); }
+
+std::string GbkFolderPath(const std::string& native) {
+  if (native.empty()) return std::string();
+  const std::string absolute = native[0] == '/' ? native : NativeCurrentDirectory() + "/" + native;
+  if (!GbkHolds(absolute)) return std::string();
+  const std::string full = FullPath(Utf8ToGbk(absolute));
+  if (full.empty() || !IsDirectory(full)) return std::string();
+  // Every component as stored: a UTF-8 name that GBK holds, or a name stored
+  // in GBK bytes, which is GBK already.
+  const std::string stored = ExistingNativePath(full);
+  std::string gbk;
+  for (size_t start = 1; start <= stored.size();) {
+    size_t slash = stored.find('/', start);
+    if (slash == std::string::npos) slash = stored.size();
+    const std::string component = stored.substr(start, slash - start);
+    const std::string converted = NativeNameToGbk(component);
+    if (converted == Utf8ToGbk(component) && !GbkHolds(component)) return std::string();
+    gbk += "/" + converted;
+    start = slash + 1;
+  }
+  if (gbk.empty()) gbk = "/";
+  return gbk;
+}
 
 std::string UserPicturesFolderNative() {
   const char* homeVariable = std::getenv("HOME");

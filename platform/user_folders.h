@@ -13,6 +13,17 @@ std::string UserConfigHome();
 // Where the user's data live: $XDG_DATA_HOME when it is an absolute path, else
 // $HOME/.local/share. As UserConfigHome.
 std::string UserDataHome();
+// The same folders as the file system spells them (UTF-8), for a caller that
+// must tell whether GBK can hold them (GbkHolds); empty as above.
+std::string NativeUserDataHome();
+std::string NativeUserConfigHome();
+
+// The folder named by `native` (UTF-8 as a command line gives it, absolute or
+// relative to the current directory) as an absolute, normalised GBK path
+// spelled as it is stored: a name in another letter case, or stored in GBK
+// bytes, becomes the name on disk. Empty when the folder does not exist, and
+// when GBK cannot hold its path, whose "?" would name another folder.
+std::string GbkFolderPath(const std::string& native);
 
 // Where the user keeps pictures, as `xdg-user-dir PICTURES` says: the
 // XDG_PICTURES_DIR line of user-dirs.dirs in the settings folder, when that

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/file.h"
+#include "platform/gbk.h"
 #include "platform/key_names.h"
 #include "platform/system.h"
 #include "platform/test_directory.h"
@@ -98,6 +99,43 @@ TEST(UserFolders, CreateDirectoryPathMakesTheParents) {
   ASSERT_TRUE(File::Create(dir.Gbk() + "/文件", false, nullptr));
   EXPECT_FALSE(CreateDirectoryPath(dir.Gbk() + "/文件/下面"));
   EXPECT_FALSE(CreateDirectoryPath(dir.Gbk() + "/文件"));
+}
+
+// A folder named on a command line: relative to the current directory, in
+// another letter case, or with a character GBK cannot hold (refused, never
+// turned into the "?" folder beside it).
+std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+TEST(UserFolders, GbkFolderPathOfACommandLineFolder) {
+  testing::TestDirectory dir;
+  const std::string native = dir.Native();
+  const std::string lukasz = U8(u8"Łukasz");
+  for (const std::string& folder : {U8(u8"Cat/图片"), lukasz + "/tavric", std::string("?ukasz/tavric")}) {
+    std::filesystem::create_directories(native + "/" + folder);
+  }
+  const std::string saved = NativeCurrentDirectory();
+  ASSERT_TRUE(SetCurrentDirectory(dir.Gbk()));
+  struct Case {
+    std::string argument;
+    std::string expected;  // UTF-8, relative to the test folder; "-" for refused
+  };
+  const Case cases[] = {
+      {"Cat", "/Cat"},
+      {U8(u8"./Cat/../Cat/图片/"), U8(u8"/Cat/图片")},
+      {native + U8(u8"/cat/图片"), U8(u8"/Cat/图片")},  // the folder as it is stored
+      {"CAT", "/Cat"},
+      {lukasz + "/tavric", "-"},
+      {native + "/" + lukasz, "-"},
+      {"Dog", "-"},
+  };
+  for (const Case& c : cases) {
+    const std::string expected = c.expected == "-" ? std::string() : dir.Gbk() + Utf8ToGbk(c.expected);
+    EXPECT_EQ(GbkFolderPath(c.argument), expected) << c.argument;
+  }
+  ASSERT_TRUE(SetCurrentDirectory(Utf8ToGbk(saved)));
+  EXPECT_FALSE(GbkHolds(native + "/" + lukasz));
+  EXPECT_TRUE(GbkHolds(native + U8(u8"/Cat/图片")));
+  EXPECT_EQ(GbkToUtf8(Utf8ToGbkForDisplay("/home/" + lukasz + U8(u8"/图"))), "/home/U+0141ukasz" + U8(u8"/图"));
 }
 
 TEST(UserFolders, ChosenProgramDirectory) {

@@ -4,6 +4,7 @@
 // shutdown.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,21 @@ void ShowBox(const std::string& gbkText, uint32_t icon) {
   platform::ShowMessageBox(request);
 }
 
+// Every path inside the runtime is GBK; a folder whose path GBK cannot hold
+// would turn into another folder's name ("?"), so it is refused, named.
+int RefuseUnheldFolder(const std::string& native) {
+  std::fprintf(stderr, "tavric: cannot use the catalogue folder %s: its path holds characters that GBK cannot hold\n",
+               native.c_str());
+  ShowBox("无法使用图片目录：" + platform::Utf8ToGbkForDisplay(native) + "\r\n它的路径中有 GBK 无法表示的字符。",
+          platform::MbIconStop);
+  return 1;
+}
+
+bool HoldsNativeCatalogue(const std::string& native) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(native + "/data.kdb", ignored);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,9 +131,16 @@ int main(int argc, char** argv) {
   if (folders.size() > 1) return UsageError("only one catalogue folder can be given");
   std::string given;
   if (!folders.empty()) {
-    given = platform::FullPath(platform::Utf8ToGbk(folders[0]));
-    while (given.size() > 1 && given.back() == '/') given.pop_back();
-    if (given.empty() || !platform::IsDirectory(given)) return UsageError(folders[0] + " is not a folder");
+    given = platform::GbkFolderPath(folders[0]);
+    if (given.empty()) {
+      const std::string absolute =
+          folders[0][0] == '/' ? folders[0] : platform::NativeCurrentDirectory() + "/" + folders[0];
+      if (!platform::GbkHolds(absolute)) return RefuseUnheldFolder(absolute);
+      return UsageError(folders[0] + " is not a folder");
+    }
+  } else if (const std::string program = platform::NativeProgramDirectory();
+             !platform::GbkHolds(program) && HoldsNativeCatalogue(program)) {
+    return RefuseUnheldFolder(program);
   }
 
   if (!step.empty()) {
@@ -133,6 +156,13 @@ int main(int argc, char** argv) {
 
   const catalogue::CatalogueFolder folder =
       catalogue::ChooseCatalogueFolder(given, platform::ProgramDirectory(), platform::UserDataHome());
+  if (folder.source == catalogue::FolderSource::UserData && !platform::GbkHolds(platform::NativeUserDataHome())) {
+    return RefuseUnheldFolder(platform::NativeUserDataHome() + "/tavric");
+  }
+  if (folder.source == catalogue::FolderSource::ProgramFolder &&
+      !platform::GbkHolds(platform::NativeProgramDirectory())) {
+    return RefuseUnheldFolder(platform::NativeProgramDirectory());
+  }
   const std::string shownFolder = platform::GbkToUtf8(folder.path);
   std::string notice;
   if (folder.source == catalogue::FolderSource::UserData && !catalogue::HoldsCatalogue(folder.path)) {
