@@ -133,10 +133,10 @@ add
 wait_for "success message" 1 messages 'text: 第6张图片添加成功！'
 wait_for "picture copied unchanged" same same_file "$work/outside/new21.png" "$one/data/6.png"
 wait_for "record 6 number" 6 field "$one" 6 number
-check "record 6 file name" 6.png "$(field "$one" 6 fileName)"
-check "record 6 category" 1 "$(field "$one" 6 category)"
-check "record 6 description" "new cat" "$(field "$one" 6 description)"
-check "record 6 common" true "$(field "$one" 6 common)"
+wait_for "record 6 file name" 6.png field "$one" 6 fileName
+wait_for "record 6 category" 1 field "$one" 6 category
+wait_for "record 6 description" "new cat" field "$one" 6 description
+wait_for "record 6 common" true field "$one" 6 common
 # The preview still shows the new picture: another record first, so that the jump to 6 is seen to change it.
 click 524 404; typed 5; click 472 404          # 跳到并关联第 5
 wait_for "record 5 chosen" "$(colour 5)" shown

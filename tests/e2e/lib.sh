@@ -32,8 +32,18 @@ wait_for() {
     sleep 0.2
   done
   echo "FAIL $what: expected $expected, last saw $seen (asked $tries times in ${E2E_DEADLINE} s)"
+  e2e_screenshot "$what"
   fail=1
   return 1
+}
+
+# e2e_screenshot WHAT: when E2E_SHOTS names a folder, the screen as it was
+# when WHAT failed is kept there.
+e2e_screenshot() {
+  [ -n "${E2E_SHOTS:-}" ] || return 0
+  mkdir -p "$E2E_SHOTS"
+  import -window root "$E2E_SHOTS/$(date +%H%M%S)-${1//[^[:alnum:]]/_}.png" 2>/dev/null
+  echo "     (screen kept in $E2E_SHOTS)"
 }
 
 # stays WHAT EXPECTED SECONDS COMMAND...: for a step that must change nothing:
@@ -47,6 +57,7 @@ stays() {
     seen=$("$@" 2>/dev/null)
     if [ "$seen" != "$expected" ]; then
       echo "FAIL $what: expected $expected throughout, saw $seen"
+      e2e_screenshot "$what"
       fail=1
       return 1
     fi
