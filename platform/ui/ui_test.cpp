@@ -82,6 +82,25 @@ TEST_F(WindowTest, MouseMessagesCarryClientPointAndKeyState) {
   EXPECT_EQ(YFromLParam(right[0].lParam), 150);
 }
 
+// A press whose release went to another program's window (a dropped list that
+// closed in between) leaves no hold on the mouse: the next press goes to the
+// window under the pointer.
+TEST_F(WindowTest, APressWithoutItsReleaseDoesNotTakeTheNextPress) {
+  Hwnd first = Child("EDIT", "a", WsBorder, 30, 40, 120, 24, 100);
+  Hwnd second = Child("EDIT", "b", WsBorder, 30, 100, 120, 24, 101);
+  SetWindowProc(first, RecordingProc);
+  SetWindowProc(second, RecordingProc);
+  SimulateMouse(first, WmLButtonDown, 5, 7);
+  Pump();
+  SimulateMouse(second, WmLButtonDown, 5, 7);
+  SimulateMouse(second, WmLButtonUp, 5, 7);
+  Pump();
+  EXPECT_EQ(Messages(first, WmLButtonDown).size(), 1u);
+  EXPECT_EQ(Messages(second, WmLButtonDown).size(), 1u);
+  EXPECT_EQ(Messages(second, WmLButtonUp).size(), 1u);
+  EXPECT_TRUE(Messages(first, WmLButtonUp).empty());
+}
+
 // The pre-translation hook used by the tests below.
 uint32_t dropMessage = 0;
 uintptr_t replaceFrom = 0;
