@@ -139,6 +139,8 @@ wait_for "focus on the other client" "$owid" focus_on "$owid"
 key Down
 wait_for "hotkey while another client has the focus" "$(colour 3)" shown
 kill $other 2>/dev/null
+# The keys typed next go where the focus is: back to the catalogue, as a window manager does on a click.
+wait_for "focus back on the catalogue" "$wid" focus_on "$wid"
 
 click 524 404; typed 30; click 472 404         # item 30 with 跳到并关联第
 wait_for "jump to item 30" "$(colour 30)" shown

@@ -118,6 +118,8 @@ quick() {  # quick K [same]: item K of 组合框2, from 常用图片 at the top;
   # be chosen already when the new rows come, and its click would show nothing.
   [ "${2:-}" = same ] || wait_for "the list shows the rows of item $1" yes list_changed_from "$list"
 }
+# focus_on WINDOW: gives WINDOW the focus, then the window that has it
+focus_on() { timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null; xdotool getwindowfocus; }
 geometry_x() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^X=//p'; }
 
 # ---- One program: import, the new picture shown, a category added, then killed ----
@@ -190,6 +192,9 @@ wait_for "second window moved" 720 geometry_x "$wb"
 records=5
 for turn in a b a b; do
   if [ $turn = a ]; then pid=$pa; wid=$wa; name=$work/two-a; else pid=$pb; wid=$wb; name=$work/two-b; fi
+  # The keys go where the focus is: it is moved to this turn's window first,
+  # as a window manager does on a click, and the turn starts once it is there.
+  wait_for "turn $turn: its window has the focus" "$wid" focus_on "$wid"
   browse; describe "turn $turn"; first_import_category; add
   # The next turn starts once this import is in the database.
   records=$((records + 1))
