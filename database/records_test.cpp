@@ -284,8 +284,9 @@ TEST_F(RecordsTest, ALockedRecordWaitsOrFails) {
   ASSERT_TRUE(other->Lock(record, 1, &failure));
   std::vector<uint8_t> value;
   EXPECT_EQ(ReadField(*db_, 0, &value), ErrLockViolation);
-  // With a wait time, the read goes through once the other open lets go.
-  SetWaitTime(3000);
+  // With a wait time, the read goes through once the other open lets go (a
+  // wait time long enough for the releasing thread on a loaded machine).
+  SetWaitTime(30000);
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     platform::FileFailure ignored;

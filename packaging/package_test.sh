@@ -5,6 +5,7 @@
 # catalogue under ~/.local/share/tavric and its settings file, says so once in
 # a message box, shows the main window, and ends with status 0 on Escape.
 set -euo pipefail
+source "$(dirname "$0")/../tests/e2e/lib.sh"
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,32 +32,28 @@ home=$work/home
 mkdir -p "$home"
 cat > "$work/drive.sh" <<'DRIVE'
 set -u
+source "$E2E_LIB"
 cd "$HOME"
 "$1" > "$2/out.txt" 2> "$2/err.txt" &
 pid=$!
-# A loaded machine can take many seconds to start a Qt program: wait up to a minute.
-find_window() {
-  for i in $(seq 1 600); do
-    wid=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$wid" ] && return 0
-    sleep 0.1
-  done
-  return 1
+# press_in WINDOW KEY: the focus to WINDOW, then KEY
+press_in() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  xdotool key "$2"
 }
 # The first start says once where the new catalogue is.
-find_window '^Tavric$' || { echo "no first-start message box"; kill $pid; exit 1; }
-sleep 0.5
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-xdotool key Return
-find_window '^Tavric图片管理器 V4.O$' || { echo "no main window"; kill $pid; exit 1; }
-sleep 1
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-xdotool key Escape
-for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-wait $pid
-echo "$?" > "$2/status.txt"
+box=$(wait_for_window '^Tavric$' $pid)
+[ -n "$box" ] || { echo "no first-start message box"; kill $pid; exit 1; }
+press_in "$box" Return
+main=$(wait_for_window '^Tavric图片管理器 V4.O$' $pid)
+[ -n "$main" ] || { echo "no main window"; kill $pid; exit 1; }
+press_in "$main" Escape
+status=0
+wait_for_exit $pid || status=$?
+echo "$status" > "$2/status.txt"
 DRIVE
 env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u TAVRIC_DB_PASSWORD -u TAVRIC_MESSAGE_BOX_ANSWER HOME="$home" \
-  timeout 240 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/drive.sh" "$root/usr/bin/tavric" "$work" || true
+  E2E_LIB="$E2E_LIB" timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/drive.sh" "$root/usr/bin/tavric" "$work" || true
 
 status=$(cat "$work/status.txt" 2>/dev/null || echo none)
 [ "$status" = 0 ] || { echo "exit status $status"; cat "$work/err.txt" 2>/dev/null; fail=1; }

@@ -164,21 +164,31 @@ long WaitForTicks(long ticks, long limitMs) {
   }
 }
 
+// Dispatches every message that is already waiting (a tick queued before the timer stopped among them).
+void DrainMessages() {
+  platform::Message message;
+  while (platform::PeekMessage(&message, 0, 0, 0, platform::PmRemove)) platform::DispatchMessage(&message);
+}
+
 TEST_F(UnitPropertyTest, TimerPeriodRules) {
+  constexpr long Deadline = 30000;  // for what must come: generous, for a loaded machine
   EXPECT_GE(WaitForTicks(1, 150), 150);  // period 0 from the template: stopped
   SetInt(MainId, TimerId, prop::TimerPeriod, 20);
-  EXPECT_LT(WaitForTicks(3, 2000), 2000);
+  EXPECT_LT(WaitForTicks(3, Deadline), Deadline);
   SetInt(MainId, TimerId, prop::TimerPeriod, 0);
-  WaitForTicks(1, 50);  // a tick that was already queued
+  DrainMessages();
   EXPECT_GE(WaitForTicks(1, 200), 200);
   SetInt(MainId, TimerId, prop::TimerPeriod, -5);
   EXPECT_EQ(IntProperty(MainId, TimerId, prop::TimerPeriod), 0);
-  // Writing the period it already has does not restart the count.
-  SetInt(MainId, TimerId, prop::TimerPeriod, 400);
-  ASSERT_LT(WaitForTicks(1, 3000), 3000);
-  WaitForTicks(1, 200);
-  SetInt(MainId, TimerId, prop::TimerPeriod, 400);
-  EXPECT_LT(WaitForTicks(1, 3000), 350);  // restarted, it would come 400 ms after the write
+  // Writing the period it already has does not restart the count: written
+  // 1200 ms into a 2000 ms period, the next tick comes about 800 ms later,
+  // where a restarted count would take 2000 ms. The wide gap leaves room for
+  // a loaded machine's delays.
+  SetInt(MainId, TimerId, prop::TimerPeriod, 2000);
+  ASSERT_LT(WaitForTicks(1, Deadline), Deadline);
+  ASSERT_GE(WaitForTicks(1, 1200), 1200);  // no tick in between
+  SetInt(MainId, TimerId, prop::TimerPeriod, 2000);
+  EXPECT_LT(WaitForTicks(1, Deadline), 1600);
 }
 
 TEST_F(UnitPropertyTest, ComboBoxItemsSelectionAndDeferredEvent) {

@@ -126,6 +126,10 @@ bool CaptureMouse(Window& top, QEvent* event) {
     return true;
   }
   auto* mouse = static_cast<QMouseEvent*>(event);
+  // A press with no other button held begins a new press: the window of an
+  // earlier press whose release went elsewhere (to a dropped list that has
+  // closed since) holds the mouse no longer.
+  if (event->type() == QEvent::MouseButtonPress && mouse->buttons() == mouse->button()) pressedHwnd = 0;
   Window* target = MouseTarget(top, mouse->position(), mouse->buttons(), event->type());
   if (!target || !target->widget) return true;
   Message m;

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "platform/modules.h"
 #include "platform/test_directory.h"
@@ -244,24 +243,16 @@ TEST_F(ServiceTest, HotkeyGrabsTheKeyForTheWholeDesktop) {
   EXPECT_FALSE(RegisterHotKey(main_, 33001, 0, VkDown));  // the id is taken
   ASSERT_EQ(std::system("xdotool key Down"), 0);
   Message m;
-  bool got = false;
-  for (int i = 0; i < 200 && !got; ++i) {
+  const auto hotkey = [&] {
     ProcessToolkitEvents();
-    got = PeekMessage(&m, main_, WmHotKey, WmHotKey, PmRemove);
-    if (!got) usleep(10000);
-  }
-  ASSERT_TRUE(got);
+    return PeekMessage(&m, main_, WmHotKey, WmHotKey, PmRemove);
+  };
+  ASSERT_TRUE(WaitUntil(hotkey));
   EXPECT_EQ(m.wParam, 33001u);
   EXPECT_EQ(HiWord(static_cast<uintptr_t>(m.lParam)), VkDown);
   // With Num Lock on, the key still reaches the hotkey.
   std::system("xdotool key Num_Lock Down Num_Lock");
-  got = false;
-  for (int i = 0; i < 200 && !got; ++i) {
-    ProcessToolkitEvents();
-    got = PeekMessage(&m, main_, WmHotKey, WmHotKey, PmRemove);
-    if (!got) usleep(10000);
-  }
-  EXPECT_TRUE(got);
+  EXPECT_TRUE(WaitUntil(hotkey));
   EXPECT_TRUE(UnregisterHotKey(main_, 33001));
 }
 

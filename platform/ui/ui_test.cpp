@@ -109,6 +109,25 @@ TEST_F(WindowTest, MessagesCarryThePointerPositionOfTheLastPointerEvent) {
   }
 }
 
+// A press whose release went to another program's window (a dropped list that
+// closed in between) leaves no hold on the mouse: the next press goes to the
+// window under the pointer.
+TEST_F(WindowTest, APressWithoutItsReleaseDoesNotTakeTheNextPress) {
+  Hwnd first = Child("EDIT", "a", WsBorder, 30, 40, 120, 24, 100);
+  Hwnd second = Child("EDIT", "b", WsBorder, 30, 100, 120, 24, 101);
+  SetWindowProc(first, RecordingProc);
+  SetWindowProc(second, RecordingProc);
+  SimulateMouse(first, WmLButtonDown, 5, 7);
+  Pump();
+  SimulateMouse(second, WmLButtonDown, 5, 7);
+  SimulateMouse(second, WmLButtonUp, 5, 7);
+  Pump();
+  EXPECT_EQ(Messages(first, WmLButtonDown).size(), 1u);
+  EXPECT_EQ(Messages(second, WmLButtonDown).size(), 1u);
+  EXPECT_EQ(Messages(second, WmLButtonUp).size(), 1u);
+  EXPECT_TRUE(Messages(first, WmLButtonUp).empty());
+}
+
 // The pre-translation hook used by the tests below.
 uint32_t dropMessage = 0;
 uintptr_t replaceFrom = 0;
@@ -304,11 +323,14 @@ TEST_F(WindowTest, TabMovesFocusUnlessThePreTranslationTakesIt) {
 
 TEST_F(WindowTest, TimerQueuesAtMostOneWaitingMessage) {
   ASSERT_EQ(SetTimer(main_, 1000, 10), 1000u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(80));
-  ProcessToolkitEvents();
+  Message m;
+  ASSERT_TRUE(WaitUntil([&] {
+    ProcessToolkitEvents();
+    return PeekMessage(&m, main_, WmTimer, WmTimer, PmNoRemove);
+  }));
+  // Three more periods pass, and the toolkit's timer fires again while the first tick waits.
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   ProcessToolkitEvents();
-  Message m;
   int waiting = 0;
   while (PeekMessage(&m, main_, WmTimer, WmTimer, PmRemove)) {
     EXPECT_EQ(m.wParam, 1000u);
@@ -317,7 +339,7 @@ TEST_F(WindowTest, TimerQueuesAtMostOneWaitingMessage) {
   EXPECT_EQ(waiting, 1);
   // Ticks keep coming while the queue is served.
   int ticks = 0;
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (ticks < 3 && std::chrono::steady_clock::now() < end) {
     ASSERT_TRUE(GetMessage(&m, main_, WmTimer, WmTimer));
     ++ticks;
@@ -423,7 +445,13 @@ TEST_F(WindowTest, StackingAndGeometryFollowTheCalls) {
 TEST_F(WindowTest, MessagesAreDispatchedWhileAToolkitLoopRuns) {
   PostMessage(main_, WmUser + 7, 1, 2);
   QEventLoop loop;
-  QTimer::singleShot(100, &loop, &QEventLoop::quit);
+  // The loop ends once the message has arrived, or after half a minute.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (!Messages(main_, WmUser + 7).empty()) loop.quit();
+  });
+  poll.start(10);
+  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
   loop.exec();
   ASSERT_EQ(Messages(main_, WmUser + 7).size(), 1u);
   EXPECT_EQ(Messages(main_, WmUser + 7)[0].lParam, 2);
@@ -588,11 +616,10 @@ TEST_F(WindowTest, AnotherThreadAsksForARepaintAndTheClientAreaIsGrabbed) {
   Log().clear();
   std::thread([box]() { PostRepaint(box); }).join();
   EXPECT_TRUE(Messages(box, WmPaint).empty());  // nothing is painted on the posting thread
-  for (int i = 0; i < 50 && Messages(box, WmPaint).empty(); ++i) {
+  EXPECT_TRUE(WaitUntil([&] {
     Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_FALSE(Messages(box, WmPaint).empty());
+    return !Messages(box, WmPaint).empty();
+  }));
 
   // A window that is gone by the time the request arrives is left alone.
   DestroyWindow(box);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "platform/qt_application.h"
@@ -41,6 +43,19 @@ inline void Pump(int rounds = 3) {
       TranslateMessage(&m);
       DispatchMessage(&m);
     }
+  }
+}
+
+// Asks `done` (which pumps or peeks as it needs) every 10 ms until it holds or
+// the deadline passes; whether it held. What takes milliseconds on an idle
+// machine can take seconds on a loaded one.
+template <class Done>
+bool WaitUntil(Done done, std::chrono::seconds deadline = std::chrono::seconds(30)) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 

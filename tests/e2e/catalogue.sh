@@ -64,14 +64,15 @@ start() {  # start DIR: runs tavric there and waits for its window
   (cd "$dir" && HOME="$dir/home" XDG_CONFIG_HOME= XDG_DATA_HOME= exec ./tavric "$dir" > out.txt 2> err.txt) &
   pid=$!
   wid=$(wait_for_window '^Tavric图片管理器 V4.O$' $pid)
-  sleep 1
+}
+# Ends the test at once when the catalogue has no window: every later step would wait in vain.
+need_window() {
+  [ -n "$wid" ] || { echo "FAIL no window in $dir; its stderr:"; cat "$dir/err.txt"; echo 1 > "$work/fail.txt"; exit 1; }
 }
 finish() {  # Escape, then the exit status
   xdotool key --window "$wid" Escape 2>/dev/null
-  for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-  kill -0 $pid 2>/dev/null && kill $pid
-  wait $pid
-  status=$?
+  status=0
+  wait_for_exit $pid || status=$?
 }
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.4; }
 key() { xdotool key "$@"; sleep 0.4; }
@@ -84,96 +85,108 @@ shown() {
 }
 # The JPEG's red comes back within a few units: only its strongest channel is compared.
 reddish() { local c=$1; [ $((16#${c:1:2})) -ge 240 ] && [ $((16#${c:3:2})) -le 16 ] && [ $((16#${c:5:2})) -le 16 ] && echo red || echo "$c"; }
+shown_reddish() { reddish "$(shown)"; }
 row() {  # click list row k (from 0); rows are 16 pixels high under the header
   click 60 $((69 + 16 * $1))
 }
+# row_shown K: clicks row K, then the colour shown. Asked again and again, it
+# clicks again: a click that came before the list was filled or refreshed
+# picked the row it had then.
+row_shown() { row "$1"; shown; }
+# messages TEXT: how many message boxes of the running catalogue said TEXT
+messages() { grep -c "$1" "$dir/err.txt"; }
+running() { kill -0 $pid 2>/dev/null && echo yes || echo no; }
+# The rows of the list as the screen shows them, as a checksum.
+list_pixels() { pixels "$wid" 8 70 250 380; }
+list_changed_from() { [ "$(list_pixels)" != "$1" ] && echo yes || echo no; }
 # Gives 下一张 the keyboard focus without clicking it: pressed, then let go
 # beside it. (A click would step, and every step gives the list the focus.)
 focus_next_button() {
   xdotool mousemove --window "$wid" 392 404 mousedown 1 mousemove --window "$wid" 392 434 mouseup 1
   sleep 0.3
 }
+# focus_on WINDOW: gives WINDOW the focus, then the window that has it
+focus_on() { timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null; xdotool getwindowfocus; }
 
 # ---- Forty records: the first picture, every step, both jumps, paging, the searches, the hotkey ----
 start "$work/forty"
 check "window of the forty-record catalogue" yes "$([ -n "$wid" ] && echo yes || echo no)"
-check "001.jpg shown at start" red "$(reddish "$(shown)")"
+need_window
+wait_for "001.jpg shown at start" red shown_reddish
 import -window root "$shots/catalogue_start.png" 2>/dev/null
 click 392 404                                  # 下一张
-check "下一张 from record 1" "$(colour 2)" "$(shown)"
+wait_for "下一张 from record 1" "$(colour 2)" shown
 focus_next_button; key Right
-check "Right arrow on 下一张" "$(colour 3)" "$(shown)"
+wait_for "Right arrow on 下一张" "$(colour 3)" shown
 focus_next_button; key Left
-check "Left arrow on 下一张" "$(colour 2)" "$(shown)"
+wait_for "Left arrow on 下一张" "$(colour 2)" shown
 click 460 262                                  # the picture itself
-check "click on the picture" "$(colour 3)" "$(shown)"
+wait_for "click on the picture" "$(colour 3)" shown
 click 320 404                                  # 上一张
-check "上一张" "$(colour 2)" "$(shown)"
+wait_for "上一张" "$(colour 2)" shown
 xmessage -geometry +0+0 "another client" & other=$!
-sleep 1
-owid=$(xdotool search --name '^xmessage$' | head -1)
-xdotool windowfocus --sync "$owid" 2>/dev/null; sleep 0.3
-check "focus on the other client" "$owid" "$(xdotool getwindowfocus)"
+owid=$(wait_for_window '^xmessage$')          # (xmessage does not name its process on its window)
+check "the other client's window" yes "$([ -n "$owid" ] && echo yes || echo no)"
+wait_for "focus on the other client" "$owid" focus_on "$owid"
 key Down
-check "hotkey while another client has the focus" "$(colour 3)" "$(shown)"
+wait_for "hotkey while another client has the focus" "$(colour 3)" shown
 kill $other 2>/dev/null
+# The keys typed next go where the focus is: back to the catalogue, as a window manager does on a click.
+wait_for "focus back on the catalogue" "$wid" focus_on "$wid"
 
 click 524 404; typed 30; click 472 404         # item 30 with 跳到并关联第
-check "jump to item 30" "$(colour 30)" "$(shown)"
+wait_for "jump to item 30" "$(colour 30)" shown
 click 392 404
-check "下一张 from 30 turns to page 2" "$(colour 31)" "$(shown)"
-row 1
-check "page 2 listed after the step (its second row)" "$(colour 32)" "$(shown)"
+wait_for "下一张 from 30 turns to page 2" "$(colour 31)" shown
+wait_for "page 2 listed after the step (its second row)" "$(colour 32)" row_shown 1
 click 392 404; click 392 404; click 392 404; click 392 404; click 392 404; click 392 404; click 392 404; click 392 404
-check "下一张 on the last record does nothing" "$(colour 40)" "$(shown)"
+wait_for "下一张 up to the last record" "$(colour 40)" shown
+click 392 404
+stays "下一张 on the last record does nothing" "$(colour 40)" 2 shown
 click 32 476                                   # 上一页
-row 2
-check "上一页: page 1" "$(colour 3)" "$(shown)"
+wait_for "上一页: page 1" "$(colour 3)" row_shown 2
 click 32 476
-row 0
-check "上一页 on page 1 does nothing" "$(colour 1)" "$(shown)"
+wait_for "上一页 on page 1 does nothing" "$(colour 1)" row_shown 0
 click 320 404
-check "上一张 on record 1 does nothing" "$(colour 1)" "$(shown)"
+stays "上一张 on record 1 does nothing" "$(colour 1)" 2 shown
 click 144 476                                  # 下一页
-row 0
-check "下一页: page 2" "$(colour 31)" "$(shown)"
+wait_for "下一页: page 2" "$(colour 31)" row_shown 0
 click 88 476                                   # 到首页
-row 4
-check "到首页" "$(colour 5)" "$(shown)"
+wait_for "到首页" "$(colour 5)" row_shown 4
 click 244 476; typed 2; click 200 476          # page 2 with 跳转到
-row 9
-check "jump to page 2" "$(colour 40)" "$(shown)"
+wait_for "jump to page 2" "$(colour 40)" row_shown 9
 click 244 476; typed 3; click 200 476
-check "jump to page 3 refused" 1 "$(grep -c '你已经超出总页数，总页数共2页，请重新输入！！！' "$work/forty/err.txt")"
+wait_for "jump to page 3 refused" 1 messages '你已经超出总页数，总页数共2页，请重新输入！！！'
 click 524 404; typed 41; click 472 404
-check "jump to item 41 refused" 1 "$(grep -c '你输入的数值大于总项数40个，请重新输入' "$work/forty/err.txt")"
+wait_for "jump to item 41 refused" 1 messages '你输入的数值大于总项数40个，请重新输入'
 
+# The sweeper fills the list once the typing has settled; a row clicked before
+# that would be chosen already when the new rows come, and its click would show nothing.
+list=$(list_pixels)
 click 132 20; typed cat                        # the search box empties when it gets the focus
-sleep 1.5                                      # the sweeper settles
+wait_for "the list shows what the ASCII search found" yes list_changed_from "$list"
+wait_for "ASCII search, first match" "$(colour 7)" row_shown 0
 import -window root "$shots/catalogue_search_ascii.png" 2>/dev/null
-row 0
-check "ASCII search, first match" "$(colour 7)" "$(shown)"
-row 1
-check "ASCII search, second match" "$(colour 23)" "$(shown)"
+wait_for "ASCII search, second match" "$(colour 23)" row_shown 1
+list=$(list_pixels)
 click 132 20; typed 猫
-sleep 1.5
+wait_for "the list shows what the Chinese search found" yes list_changed_from "$list"
+wait_for "Chinese search, second match" "$(colour 35)" row_shown 1
 import -window root "$shots/catalogue_search_chinese.png" 2>/dev/null
-row 1
-check "Chinese search, second match" "$(colour 35)" "$(shown)"
-row 0
-check "Chinese search, first match" "$(colour 12)" "$(shown)"
+wait_for "Chinese search, first match" "$(colour 12)" row_shown 0
 finish
 check "forty: exit status after Escape" 0 "$status"
 
 # ---- data.kdb missing: an empty window that no click ends ----
 start "$work/missing"
 check "window without data.kdb" yes "$([ -n "$wid" ] && echo yes || echo no)"
-check "message names data.kdb and the engine's code" 1 "$(grep -c 'text: 无法打开数据库文件 data.kdb（错误 -3：指定文件未找到）' "$work/missing/err.txt")"
-check "001.jpg shown without data.kdb" red "$(reddish "$(shown)")"
+need_window
+wait_for "message names data.kdb and the engine's code" 1 messages 'text: 无法打开数据库文件 data.kdb（错误 -3：指定文件未找到）'
+wait_for "001.jpg shown without data.kdb" red shown_reddish
 click 392 404; click 320 404; click 460 262; key Down; click 144 476; click 88 476
 click 524 404; typed 1; click 472 404
 click 132 20; typed ab; row 0
-check "still running after the clicks" yes "$(kill -0 $pid 2>/dev/null && echo yes || echo no)"
+stays "still running after the clicks" yes 3 running
 finish
 check "missing data.kdb: exit status" 0 "$status"
 
@@ -191,5 +204,5 @@ check "1000 files: its caption" 1 "$(grep -c 'caption: 用户请注意' "$work/f
 echo "$fail" > "$work/fail.txt"
 DRIVE
 
-under_xvfb 170 1280x1024 bash "$work/drive.sh" "$work" "$shots"
+under_xvfb 600 1280x1024 bash "$work/drive.sh" "$work" "$shots"
 exit "$(cat "$work/fail.txt" 2>/dev/null || echo 1)"

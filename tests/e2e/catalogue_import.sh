@@ -48,19 +48,19 @@ export TAVRIC_MESSAGE_BOX_ANSWER=6   # Yes to the questions; it closes the OK bo
 fail=0
 
 start() {  # start DIR NAME [DIALOG ANSWERS]: runs tavric in DIR, its output in NAME.out/.err, and waits for its window
-  local dir=$1 name=$2 answers=${3:-}
+  local dir=$1 answers=${3:-}
+  name=$2
   (cd "$dir" && HOME="$dir/home" XDG_CONFIG_HOME= XDG_DATA_HOME= TAVRIC_FILE_DIALOG_ANSWER="$answers" \
      exec ./tavric "$dir" > "$name.out" 2> "$name.err") &
   pid=$!
   wid=$(wait_for_window '^Tavric图片管理器 V4.O$' $pid)
-  sleep 1
+  # Every later step would wait in vain: the test ends here.
+  [ -n "$wid" ] || { echo "FAIL no window in $dir; its stderr:"; cat "$name.err"; echo 1 > "$work/fail.txt"; exit 1; }
 }
 finish() {  # finish PID WID: Escape, then the exit status
   xdotool key --window "$2" Escape 2>/dev/null
-  for i in $(seq 1 100); do kill -0 $1 2>/dev/null || break; sleep 0.1; done
-  kill -0 $1 2>/dev/null && kill $1
-  wait $1
-  status=$?
+  status=0
+  wait_for_exit $1 || status=$?
 }
 click() { xdotool windowraise "$wid" 2>/dev/null; xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.5; }
 key() { xdotool key "$@"; sleep 0.4; }
@@ -71,6 +71,9 @@ shown() {  # the colour at the centre of the picture box
   convert "$work/shot.png" -format '%[hex:p{'$((X + 460)),$((Y + 262))'}]' info: | cut -c1-6 | tr 'A-F' 'a-f' | sed 's/^/#/'
 }
 row() { click 60 $((72 + 19 * $1)); }
+# row_shown K: clicks row K, then the colour shown. Asked again and again, it
+# clicks again: a click that came before the list was refreshed picked the row it had then.
+row_shown() { row "$1"; shown; }
 # field DIR N NAME: field NAME of record N as kdb dump gives it
 field() {
   "$kdb" dump "$1/data.kdb" -p "$password" | python3 -c '
@@ -82,74 +85,89 @@ for line in sys.stdin:
 }
 records() { "$kdb" dump "$1/data.kdb" -p "$password" | wc -l; }
 categories() { iconv -f GBK -t UTF-8 "$1/配置.ini" | grep -o '^\[.*\]' | tr -d '[] ' | tr '\n' ' '; }
+# messages TEXT: how many message boxes of the last program started said TEXT
+messages() { grep -c "$1" "$name.err"; }
+same_file() { cmp -s "$1" "$2" && echo same || echo different; }
+clipboard() { xclip -o -selection clipboard; }
 # The import panel and the category panel, in window coordinates.
 browse() { click 563 433; }
 describe() { click 455 459; typed "$1"; }
 first_import_category() { click 396 484; key Home; key Return; }
 add() { click 623 451; }
 visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
-quick() {  # quick K: item K of 组合框2, from 常用图片 at the top
-  # The keys go to the dropped list only once it shows: wait for its window (up to 3 s).
-  local before k i
+more_windows_than() { [ "$(visible_windows)" -gt "$1" ] && echo yes || echo no; }
+# The rows of the list as the screen shows them, as a checksum.
+list_pixels() { pixels "$wid" 8 70 250 380; }
+list_changed_from() { [ "$(list_pixels)" != "$1" ] && echo yes || echo no; }
+quick() {  # quick K [same]: item K of 组合框2, from 常用图片 at the top; the list changes, unless "same"
+  local before list k
   before=$(visible_windows)
+  list=$(list_pixels)
   click 348 26
-  for i in $(seq 1 30); do [ "$(visible_windows)" -gt "$before" ] && break; sleep 0.1; done
+  # The keys go to the dropped list only once it shows: wait for its window.
+  wait_for "the list of 组合框2 drops" yes more_windows_than "$before"
   key Home; for k in $(seq 1 "$1"); do key Down; done; key Return
-  for i in $(seq 1 30); do [ "$(visible_windows)" -le "$before" ] && break; sleep 0.1; done
-  sleep 0.5
+  wait_for "the list of 组合框2 closes" no more_windows_than "$before"
+  # The list is filled again after the choice; a row clicked before that would
+  # be chosen already when the new rows come, and its click would show nothing.
+  [ "${2:-}" = same ] || wait_for "the list shows the rows of item $1" yes list_changed_from "$list"
 }
+# focus_on WINDOW: gives WINDOW the focus, then the window that has it
+focus_on() { timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null; xdotool getwindowfocus; }
+geometry_x() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^X=//p'; }
 
 # ---- One program: import, the new picture shown, a category added, then killed ----
 one=$work/one
 start "$one" "$work/one-a" "$work/outside/new21.png"
 check "window" yes "$([ -n "$wid" ] && echo yes || echo no)"
 browse
-check "preview of the chosen picture" "$(colour 21)" "$(shown)"
+wait_for "preview of the chosen picture" "$(colour 21)" shown
 describe "new cat"
 first_import_category                          # 商品, value 1
 click 565 483                                  # 设置为常用
 add
-check "success message" 1 "$(grep -c 'text: 第6张图片添加成功！' "$work/one-a.err")"
-check "picture copied unchanged" same "$(cmp -s "$work/outside/new21.png" "$one/data/6.png" && echo same || echo different)"
-check "record 6 number" 6 "$(field "$one" 6 number)"
-check "record 6 file name" 6.png "$(field "$one" 6 fileName)"
-check "record 6 category" 1 "$(field "$one" 6 category)"
-check "record 6 description" "new cat" "$(field "$one" 6 description)"
-check "record 6 common" true "$(field "$one" 6 common)"
+wait_for "success message" 1 messages 'text: 第6张图片添加成功！'
+wait_for "picture copied unchanged" same same_file "$work/outside/new21.png" "$one/data/6.png"
+wait_for "record 6 number" 6 field "$one" 6 number
+wait_for "record 6 file name" 6.png field "$one" 6 fileName
+wait_for "record 6 category" 1 field "$one" 6 category
+wait_for "record 6 description" "new cat" field "$one" 6 description
+wait_for "record 6 common" true field "$one" 6 common
+# The preview still shows the new picture: another record first, so that the jump to 6 is seen to change it.
+click 524 404; typed 5; click 472 404          # 跳到并关联第 5
+wait_for "record 5 chosen" "$(colour 5)" shown
 click 524 404; typed 6; click 472 404          # 跳到并关联第 6
-check "the imported picture shows when its number is chosen" "$(colour 21)" "$(shown)"
+wait_for "the imported picture shows when its number is chosen" "$(colour 21)" shown
 click 332 58; typed 表情; click 397 58          # a new category with 按钮5
-check "category added" 1 "$(grep -c 'text: 新分类  表情  添加成功！！！' "$work/one-a.err")"
+wait_for "category added" 1 messages 'text: 新分类  表情  添加成功！！！'
 kill -9 $pid; wait $pid 2>/dev/null
 check "category file after SIGKILL" "商品 风景 表情 " "$(categories "$one")"
 
 # ---- Restarted: filters, assign mode, the common mark both ways, the clipboard ----
 start "$one" "$work/one-b"
 quick 1                                        # 商品: record 6 only
-row 0
-check "filter 商品, first row" "$(colour 21)" "$(shown)"
+wait_for "filter 商品, first row" "$(colour 21)" row_shown 0
 quick 0                                        # 常用图片: records 4 and 6
-row 0
-check "filter 常用图片, first row" "$(colour 4)" "$(shown)"
-row 1
-check "filter 常用图片, second row" "$(colour 21)" "$(shown)"
+wait_for "filter 常用图片, first row" "$(colour 4)" row_shown 0
+wait_for "filter 常用图片, second row" "$(colour 21)" row_shown 1
 click 160 49                                   # assign mode on
-row 0                                          # record 4
-quick 2                                        # 风景 is written into record 4
-check "assign mode writes the category" 2 "$(field "$one" 4 category)"
-check "assign mode leaves the list" "$(colour 4)" "$(shown)"
+wait_for "assign mode: record 4 chosen" "$(colour 4)" row_shown 0
+quick 2 same                                   # 风景 is written into record 4
+wait_for "assign mode writes the category" 2 field "$one" 4 category
+stays "assign mode leaves the list" "$(colour 4)" 2 shown
 click 160 49                                   # assign mode off
 quick 2                                        # 风景: records 2 and 4
-row 1
-check "filter 风景 after the assignment" "$(colour 4)" "$(shown)"
+wait_for "filter 风景 after the assignment, first row" "$(colour 2)" row_shown 0
+wait_for "filter 风景 after the assignment" "$(colour 4)" row_shown 1
 click 524 404; typed 3; click 472 404          # record 3, not common
+wait_for "record 3 chosen" "$(colour 3)" shown
 click 588 404                                  # 添加到常用
-check "marked common" true "$(field "$one" 3 common)"
+wait_for "marked common" true field "$one" 3 common
 click 588 404                                  # asked, Yes: unmarked
-check "unmarked" false "$(field "$one" 3 common)"
-check "the question" 1 "$(grep -c 'caption: 主人：请勿重复' "$work/one-b.err")"
+wait_for "unmarked" false field "$one" 3 common
+wait_for "the question" 1 messages 'caption: 主人：请勿重复'
 click 429 118                                  # the download address
-check "clipboard holds the download address" "/usr/share/doc/tavric/README.md" "$(xclip -o -selection clipboard 2>/dev/null)"
+wait_for "clipboard holds the download address" "/usr/share/doc/tavric/README.md" clipboard
 finish $pid "$wid"
 check "exit status" 0 "$status"
 check "database sound" 0 "$("$kdb" check "$one/data.kdb" -p "$password" >/dev/null 2>&1; echo $?)"
@@ -160,12 +178,21 @@ start "$two" "$work/two-a" "$(printf '%s\n%s' "$work/outside/new22.png" "$work/o
 pa=$pid; wa=$wid
 start "$two" "$work/two-b" "$(printf '%s\n%s' "$work/outside/new23.png" "$work/outside/new25.png")"
 pb=$pid; wb=$wid
-# Side by side, so that each one's clicks reach it.
-xdotool windowmove "$wa" 0 40; xdotool windowmove "$wb" 720 40; sleep 1
 check "two windows" yes "$([ -n "$wa" ] && [ -n "$wb" ] && [ "$wa" != "$wb" ] && echo yes || echo no)"
+# Side by side, so that each one's clicks reach it.
+xdotool windowmove "$wa" 0 40; xdotool windowmove "$wb" 720 40
+wait_for "first window moved" 0 geometry_x "$wa"
+wait_for "second window moved" 720 geometry_x "$wb"
+records=5
 for turn in a b a b; do
-  if [ $turn = a ]; then pid=$pa; wid=$wa; else pid=$pb; wid=$wb; fi
+  if [ $turn = a ]; then pid=$pa; wid=$wa; name=$work/two-a; else pid=$pb; wid=$wb; name=$work/two-b; fi
+  # The keys go where the focus is: it is moved to this turn's window first,
+  # as a window manager does on a click, and the turn starts once it is there.
+  wait_for "turn $turn: its window has the focus" "$wid" focus_on "$wid"
   browse; describe "turn $turn"; first_import_category; add
+  # The next turn starts once this import is in the database.
+  records=$((records + 1))
+  wait_for "turn $turn: record $records added" $records records "$two"
 done
 finish $pa "$wa"; finish $pb "$wb"
 check "nine records" 9 "$(records "$two")"
@@ -179,5 +206,5 @@ check "two programs: database sound" 0 "$("$kdb" check "$two/data.kdb" -p "$pass
 echo "$fail" > "$work/fail.txt"
 DRIVE
 
-under_xvfb 250 1440x1024 bash "$work/drive.sh" "$work" "$kdb" "$password"
+under_xvfb 600 1440x1024 bash "$work/drive.sh" "$work" "$kdb" "$password"
 exit "$(cat "$work/fail.txt" 2>/dev/null || echo 1)"

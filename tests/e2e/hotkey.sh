@@ -20,24 +20,30 @@ other_pid=$!
 wid=$(wait_for_window '^E2E Hotkey$' $pid)
 other=$(wait_for_window '^E2E Other$' $other_pid)
 [ -n "$wid" ] && [ -n "$other" ] || { echo "no window" > drive.txt; kill $pid $other_pid; exit 1; }
-sleep 0.5
-xdotool windowfocus --sync "$other"
-sleep 0.3
+registered() { grep -c '^registered' out.txt; }
+wait_for "the hotkey registered" 1 registered
 # The focus belongs to the other program (its window or one of its children).
-focus=$(xdotool getwindowfocus)
-focus_pid=$(xdotool getwindowpid "$focus" 2>/dev/null || xwininfo -tree -id "$focus" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p' | xargs -r xdotool getwindowpid)
-if [ "$focus_pid" = "$other_pid" ]; then echo "focus other" > drive.txt; else echo "focus ${focus_pid:-none}" > drive.txt; fi
+focus_owner() {
+  local focus focus_pid
+  timeout 5 xdotool windowfocus --sync "$other" 2>/dev/null
+  focus=$(xdotool getwindowfocus)
+  focus_pid=$(xdotool getwindowpid "$focus" 2>/dev/null ||
+    xwininfo -tree -id "$focus" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p' | xargs -r xdotool getwindowpid)
+  if [ "$focus_pid" = "$other_pid" ]; then echo other; else echo "${focus_pid:-none}"; fi
+}
+wait_for "focus on the other program" other focus_owner
+echo "focus $(focus_owner)" > drive.txt
 xdotool key Down
-for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && kill $pid
-wait $pid
-echo "status $?" >> drive.txt
+# The feedback event ends the program.
+status=0
+wait_for_exit $pid || status=$?
+echo "status $status" >> drive.txt
 kill $other_pid 2>/dev/null
 wait $other_pid 2>/dev/null
 exit 0
 DRIVE
 
-under_xvfb 60 1024x768 bash "$work/drive.sh" "$work"
+under_xvfb 300 1024x768 bash "$work/drive.sh" "$work"
 # The program's own lines, then the driver's.
 output=$(cat "$work/out.txt" "$work/drive.txt")
 echo "$output"

@@ -13,23 +13,25 @@ set -u
 source "$E2E_LIB"
 cd "$1"
 start_window '^E2E Demo$' ./program || exit 1
-sleep 0.5
+# Each step waits until the program has printed what the step before it caused.
+printed() { grep -cxF "$1" out.txt; }
+wait_for "created" 1 printed created
 xdotool mousemove --window "$wid" 30 35 click 1      # the button at 20,20: client point 10,15
-sleep 0.5
+wait_for "clicked" 1 printed "changed go"
 xdotool mousemove --window "$wid" 60 82 click 1      # into the first edit box
 sleep 0.3
 xdotool key End
 xdotool type --delay 50 'ab'
-sleep 0.3
+wait_for "typed" 1 printed "changed goab"
 xdotool key Tab
-sleep 0.3
+wait_for "Tab" 1 printed "second got focus"
 xdotool key Escape
-for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-wait $pid
-echo "status $?" >> out.txt
+status=0
+wait_for_exit $pid || status=$?
+echo "status $status" >> out.txt
 DRIVE
 
-under_xvfb 110 1024x768 bash "$work/drive.sh" "$work"
+under_xvfb 300 1024x768 bash "$work/drive.sh" "$work"
 cat "$work/out.txt"
 
 expected='created

@@ -375,7 +375,8 @@ TEST(ChildProcess, Append) {
   database::Database& db = *database::CurrentDatabase();
   // Both children start appending at the same moment: when the go file appears.
   const std::string go = std::string(file) + ".go";
-  for (int wait = 0; wait < 10000 && !std::filesystem::exists(go); ++wait) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!std::filesystem::exists(go) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   for (int i = 0; count == 0 || i < count; ++i) {
@@ -431,7 +432,7 @@ TEST_F(KdbTest, ExclusiveOpenKeepsOtherProcessesOut) {
   // With a wait time the other process gets in once the file is closed.
   ASSERT_EQ(database::AddRecord(*database::CurrentDatabase()), database::Ok);
   Result waiting;
-  std::thread other([&] { waiting = Kdb("append " + Quote(db) + " -w 10000"); });
+  std::thread other([&] { waiting = Kdb("append " + Quote(db) + " -w 30000"); });
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   database::CloseAll();
   other.join();
@@ -449,9 +450,9 @@ TEST_F(KdbTest, KilledAppenderLeavesARepairableFile) {
                             Quote(std::filesystem::read_symlink("/proc/self/exe").string()) +
                             " --gtest_filter=ChildProcess.AppendEncrypted";
   // Killed once it has appended some records (the file has grown past 20 of
-  // them), however slowly it started.
-  const std::string grown = "[ $(stat -c %s " + Quote(db) + ") -gt $((260 + 20 * 308)) ]";
-  Result killed = Shell(child + " & pid=$!; for i in $(seq 400); do " + grown +
+  // them), however slowly it started: it is given up to a minute.
+  const std::string grown = "[ $(stat -c %s " + Quote(db) + " 2>/dev/null || echo 0) -gt $((260 + 20 * 308)) ]";
+  Result killed = Shell(child + " & pid=$!; end=$(($(date +%s) + 60)); while [ $(date +%s) -lt $end ]; do " + grown +
                         " && break; sleep 0.05; done; sleep 0.1; kill -9 $pid; wait $pid; true");
   ASSERT_EQ(killed.status, 0);
   database::OpenOptions options;
