@@ -44,6 +44,7 @@ source "$E2E_LIB"
 work=$1
 kdb=$2
 password=$3
+readme=$4
 export TAVRIC_MESSAGE_BOX_ANSWER=6   # Yes to the questions; it closes the OK boxes as well
 fail=0
 
@@ -167,7 +168,7 @@ click 588 404                                  # asked, Yes: unmarked
 wait_for "unmarked" false field "$one" 3 common
 wait_for "the question" 1 messages 'caption: 主人：请勿重复'
 click 429 118                                  # the download address
-wait_for "clipboard holds the download address" "/usr/share/doc/tavric/README.md" clipboard
+wait_for "clipboard holds the download address" "$readme" clipboard
 finish $pid "$wid"
 check "exit status" 0 "$status"
 check "database sound" 0 "$("$kdb" check "$one/data.kdb" -p "$password" >/dev/null 2>&1; echo $?)"
@@ -206,5 +207,7 @@ check "two programs: database sound" 0 "$("$kdb" check "$two/data.kdb" -p "$pass
 echo "$fail" > "$work/fail.txt"
 DRIVE
 
-under_xvfb 600 1440x1024 bash "$work/drive.sh" "$work" "$kdb" "$password"
+# A program run from outside an install points its help addresses at the checkout's README.
+readme=$(cd "$(dirname "$0")/../.." && pwd)/README.md
+under_xvfb 600 1440x1024 bash "$work/drive.sh" "$work" "$kdb" "$password" "$readme"
 exit "$(cat "$work/fail.txt" 2>/dev/null || echo 1)"

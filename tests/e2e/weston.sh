@@ -110,6 +110,13 @@ native_client() {
   [ "${1:-}" = $CW ] && [ "${2:-}" = $CH ] && X=$3 && Y=$4
 }
 native_shows() { native_client && shows native "$1"; }
+# The client area as the screen shows it now, against the Xvfb picture: the
+# number of differing pixels (asked again until the whole window has painted).
+native_differing() { native_client && crop "$work/native.png" "$work/native_client.png" && differing "$work/xvfb.png" "$work/native_client.png"; }
+xwayland_differing() {
+  screenshot xwayland && x_client_position $xdisplay && crop "$work/xwayland.png" "$work/xwayland_client.png" &&
+    differing "$work/xvfb.png" "$work/xwayland_client.png"
+}
 xwayland_shows() { x_client_position $xdisplay && shows xwayland "$1"; }
 # step OPTION: the second tavric's exit status.
 step() {
@@ -146,8 +153,8 @@ check "headless weston with XWayland started" yes "$([ -n "$xdisplay" ] && echo 
 # DISPLAY names XWayland, as in a desktop's Wayland session.
 start_tavric native DISPLAY=$xdisplay WAYLAND_DISPLAY=tavric-e2e QT_QPA_PLATFORM=wayland QT_WAYLAND_DISABLE_WINDOWDECORATION=1
 check "native Wayland: a ${CW}x${CH} client area showing 001.jpg" yes "$(poll 60 native_shows red && echo yes || echo no)"
-native_client && crop "$work/native.png" "$work/native_client.png"
-check "native Wayland: the picture is the Xvfb one" 0 "$(differing "$work/xvfb.png" "$work/native_client.png")"
+wait_for "native Wayland: the picture is the Xvfb one" 0 native_differing
+native_client  # X and Y for the checks below (the wait asked in a subshell)
 poll 30 test -S "$XDG_RUNTIME_DIR"/tavric-*.socket
 check "native Wayland: --next" 0 "$(step --next)"
 check "native Wayland: record 2 after --next" yes "$(poll 30 shows native "$(colour 2)" && echo yes || echo no)"
@@ -161,9 +168,8 @@ stop_tavric
 start_tavric xwayland -u WAYLAND_DISPLAY DISPLAY=$xdisplay QT_QPA_PLATFORM=xcb
 wid=$(DISPLAY=$xdisplay wait_for_window '^Tavric图片管理器 V4.O$' $pid)
 check "XWayland: the window shows 001.jpg" yes "$([ -n "$wid" ] && poll 60 xwayland_shows red && echo yes || echo no)"
-x_client_position $xdisplay
-crop "$work/xwayland.png" "$work/xwayland_client.png"
-check "XWayland: the picture is the Xvfb one" 0 "$(differing "$work/xvfb.png" "$work/xwayland_client.png")"
+wait_for "XWayland: the picture is the Xvfb one" 0 xwayland_differing
+x_client_position $xdisplay  # X and Y for the checks below (the wait asked in a subshell)
 poll 30 test -S "$XDG_RUNTIME_DIR"/tavric-*.socket
 check "XWayland: --next" 0 "$(step --next)"
 check "XWayland: record 2 after --next" yes "$(poll 30 xwayland_shows "$(colour 2)" && echo yes || echo no)"
