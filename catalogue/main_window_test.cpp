@@ -249,6 +249,34 @@ TEST_F(MainWindowTest, GroupBoxCaptionsAreWholeInTheWindow) {
   }
 }
 
+// 复制成功 shows over the end of the address box, where the template puts it,
+// and over the lower part of the feedback note's label: the note's letters stay
+// clear of it, so showing it hides none of them.
+TEST_F(MainWindowTest, CopiedNoticeCoversNoneOfTheFeedbackNote) {
+  window::LoadWindow(MainWindowId);
+  platform::ProcessToolkitEvents();
+  const platform::Hwnd note = window::UnitHandle(MainWindowId, 标签20);
+  const platform::Hwnd notice = window::UnitHandle(MainWindowId, 标签19);
+  const std::unique_ptr<platform::Bitmap> letters = platform::GrabClientArea(note);
+  ASSERT_NE(letters, nullptr);
+  platform::Rect place;
+  platform::GetWindowRect(notice, &place);
+  platform::Point origin{0, 0};
+  platform::ClientToScreen(note, &origin);
+  int dark = 0, covered = 0;
+  for (int y = 0; y < letters->Height(); ++y) {
+    for (int x = 0; x < letters->Width(); ++x) {
+      const platform::ColorRef c = letters->PixelAt(x, y);
+      if (platform::RedOf(c) + platform::GreenOf(c) + platform::BlueOf(c) >= 3 * 128) continue;
+      ++dark;
+      const int sx = origin.x + x, sy = origin.y + y;
+      if (sx >= place.left && sx < place.right && sy >= place.top && sy < place.bottom) ++covered;
+    }
+  }
+  EXPECT_GT(dark, 500);  // the note is drawn
+  EXPECT_EQ(covered, 0);
+}
+
 }  // namespace
 }  // namespace catalogue
 
