@@ -6,8 +6,9 @@
 
 namespace catalogue {
 
-// Two lines of the label's width: the address box covers the third.
-const char* const FeedbackNote = "    欢迎提出意见和建议：点右边的按钮联系作者或加群交流。点击下面的地址即可复制下载地址。";
+// Two lines of the label's width: the address box covers the third, and the
+// second ends left of where 复制成功 shows (x 216 in 分组框1, 17 characters in).
+const char* const FeedbackNote = "    欢迎提出意见和建议：点右边的按钮联系作者或加群交流。点击下面的地址即可复制。";
 const char* const MakerCredit = "Tavric 制作";
 
 window::Handler MainWindowHandlers[MainHandlerCount] = {};

@@ -1,10 +1,15 @@
 // The main window's template: read back by the runtime, loaded offscreen, unit geometry, wiring and Escape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "catalogue/catalogue_program.h"
 #include "catalogue/main_window.h"
+#include "platform/bitmap.h"
 #include "platform/ui/ui_messages.h"
 #include "platform/ui/ui_paint.h"
 #include "platform/ui/ui_window.h"
@@ -193,5 +198,85 @@ TEST_F(MainWindowTest, FeedbackNoteAndRenameHintFitTheirPlaces) {
   }
 }
 
+// Every group-box caption is whole where the window shows it: its letters look
+// the same in the loaded window as in the box drawn alone, with nothing of its
+// own inside it and no neighbour above it.
+TEST_F(MainWindowTest, GroupBoxCaptionsAreWholeInTheWindow) {
+  window::LoadWindow(MainWindowId);
+  platform::ProcessToolkitEvents();
+  const platform::Hwnd main = window::WindowHandle(MainWindowId);
+  const std::unique_ptr<platform::Bitmap> shown = platform::GrabClientArea(main);
+  ASSERT_NE(shown, nullptr);
+  const auto red = [](platform::ColorRef c) {
+    return platform::RedOf(c) >= 0xC0 && platform::GreenOf(c) < 0x80 && platform::BlueOf(c) < 0x80;
+  };
+  for (uint32_t box : {分组框1, 分组框3, 分组框4, 分组框5}) {
+    const platform::Hwnd hwnd = window::UnitHandle(MainWindowId, box);
+    std::vector<platform::Hwnd> hidden;
+    for (platform::Hwnd child = platform::GetWindow(hwnd, platform::GwChild); child;
+         child = platform::GetWindow(child, platform::GwHwndNext)) {
+      if (platform::IsWindowVisible(child)) hidden.push_back(child);
+    }
+    for (platform::Hwnd child : hidden) platform::ShowWindow(child, platform::SwHide);
+    const std::unique_ptr<platform::Bitmap> alone = platform::GrabClientArea(hwnd);
+    for (platform::Hwnd child : hidden) platform::ShowWindow(child, platform::SwShowNa);
+    ASSERT_NE(alone, nullptr);
+    platform::Point origin{0, 0};
+    platform::ClientToScreen(hwnd, &origin);
+    platform::ScreenToClient(main, &origin);
+
+    // The caption's letters are the red pixels of the box drawn alone.
+    int left = alone->Width(), top = alone->Height(), right = -1, bottom = -1;
+    for (int y = 0; y < alone->Height(); ++y) {
+      for (int x = 0; x < alone->Width(); ++x) {
+        if (!red(alone->PixelAt(x, y))) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    ASSERT_GE(right, 0) << std::hex << box;
+    std::string differing;
+    for (int y = top; y <= bottom; ++y) {
+      int count = 0;
+      for (int x = left; x <= right; ++x) {
+        if (shown->PixelAt(origin.x + x, origin.y + y) != alone->PixelAt(x, y)) ++count;
+      }
+      if (count) differing += " row " + std::to_string(y) + ": " + std::to_string(count);
+    }
+    EXPECT_EQ(differing, "") << std::hex << box << std::dec << ", letters in rows " << top << "-" << bottom;
+  }
+}
+
+// 复制成功 shows over the end of the address box, where the template puts it,
+// and over the lower part of the feedback note's label: the note's letters stay
+// clear of it, so showing it hides none of them.
+TEST_F(MainWindowTest, CopiedNoticeCoversNoneOfTheFeedbackNote) {
+  window::LoadWindow(MainWindowId);
+  platform::ProcessToolkitEvents();
+  const platform::Hwnd note = window::UnitHandle(MainWindowId, 标签20);
+  const platform::Hwnd notice = window::UnitHandle(MainWindowId, 标签19);
+  const std::unique_ptr<platform::Bitmap> letters = platform::GrabClientArea(note);
+  ASSERT_NE(letters, nullptr);
+  platform::Rect place;
+  platform::GetWindowRect(notice, &place);
+  platform::Point origin{0, 0};
+  platform::ClientToScreen(note, &origin);
+  int dark = 0, covered = 0;
+  for (int y = 0; y < letters->Height(); ++y) {
+    for (int x = 0; x < letters->Width(); ++x) {
+      const platform::ColorRef c = letters->PixelAt(x, y);
+      if (platform::RedOf(c) + platform::GreenOf(c) + platform::BlueOf(c) >= 3 * 128) continue;
+      ++dark;
+      const int sx = origin.x + x, sy = origin.y + y;
+      if (sx >= place.left && sx < place.right && sy >= place.top && sy < place.bottom) ++covered;
+    }
+  }
+  EXPECT_GT(dark, 500);  // the note is drawn
+  EXPECT_EQ(covered, 0);
+}
+
 }  // namespace
 }  // namespace catalogue
+

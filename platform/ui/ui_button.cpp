@@ -7,6 +7,9 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_internal.h"
 #include "platform/ui/ui_messages.h"
@@ -35,9 +38,12 @@ class ManualRadioButton : public QRadioButton {
   void nextCheckState() override {}
 };
 
-// A group box drawn as the classic desktop draws it: an etched frame from half
-// the caption's height down, with the caption over the frame's top line, so
-// that children placed for that look sit inside the frame.
+// A group box drawn as the classic desktop draws it: the caption in one
+// character cell at the top edge, an etched frame from the middle of that cell
+// down, so that children placed for that look sit inside the frame and below
+// the caption. The caption's letters stay inside the cell even where the face
+// draws them taller than the cell: a child placed right under the cell does
+// not cover their bottoms, and the box's top edge does not cut their tops.
 class GroupWidget : public QGroupBox {
  public:
   using QGroupBox::QGroupBox;
@@ -46,8 +52,8 @@ class GroupWidget : public QGroupBox {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     QFontMetrics metrics(font());
-    int top = metrics.height() / 2;
-    QRect frame = rect().adjusted(0, top, -1, -1);
+    const int cell = CellHeight(font());
+    QRect frame = rect().adjusted(0, cell / 2, -1, -1);
     p.setPen(QColor(160, 160, 160));
     p.drawRect(frame.adjusted(0, 0, -1, -1));
     p.setPen(Qt::white);
@@ -57,11 +63,20 @@ class GroupWidget : public QGroupBox {
     p.drawLine(frame.right(), frame.top(), frame.right(), frame.bottom());
     QString text = title();
     if (text.isEmpty()) return;
-    int width = metrics.horizontalAdvance(QString(text).remove(QLatin1Char('&'))) + 4;
-    QRect caption(7, 0, width, metrics.height());
-    p.fillRect(caption, palette().color(QPalette::Window));
+    const QString plain = QString(text).remove(QLatin1Char('&'));
+    // The baseline divides the cell as the face's ascent and descent divide
+    // its height, then moves so that the letters' ink fits the cell: up when
+    // it would reach below, down (first) when it would rise above the top.
+    int baseline = static_cast<int>(
+        std::lround(double(cell) * metrics.ascent() / std::max(1, metrics.ascent() + metrics.descent())));
+    const QRect ink = metrics.tightBoundingRect(plain);
+    if (baseline + ink.bottom() > cell - 1) baseline = cell - 1 - ink.bottom();
+    if (baseline + ink.top() < 0) baseline = -ink.top();
+    const int width = metrics.horizontalAdvance(plain) + 4;
+    p.fillRect(QRect(7, 0, width, cell), palette().color(QPalette::Window));
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    p.drawText(caption, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, text);
+    p.drawText(QRect(7, baseline - metrics.ascent(), width, metrics.height()),
+               Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine, text);
   }
 };
 

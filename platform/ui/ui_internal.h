@@ -209,6 +209,10 @@ intptr_t NotifyParent(const Window& window, NotifyHeader* header, int32_t code);
 // ---- Painting (ui_paint.cpp) ----
 void SetUpFonts();
 QFont ToQFont(const Font& font);
+// The height of one character cell of the font: its pixel size (12 pixels at 9
+// points), by which the window layouts place captions and lines, rather than
+// the face's own, taller line spacing.
+int CellHeight(const QFont& font);
 QColor ToQColor(ColorRef color);
 void PaintRegistered(Window& window, QPainter& painter, const QRect& dirty);
 

@@ -140,7 +140,7 @@ QSize LayOutLines(QTextLayout& layout, const QFont& font, int width, uint32_t fo
   layout.setFont(font);
   layout.setTextOption(option);
   QFontMetricsF metrics(font);
-  const int cell = font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(std::lround(metrics.height()));
+  const int cell = CellHeight(font);
   // The baseline divides the cell as the face's ascent and descent divide its
   // height; a line whose glyphs rise higher than that is moved down rather
   // than drawn above the rectangle's top, so a caption taller than its label
@@ -170,6 +170,10 @@ void SetUpFonts() {
   QFont font(family);
   font.setPixelSize(PixelsForPoints(9));
   QApplication::setFont(font);
+}
+
+int CellHeight(const QFont& font) {
+  return font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(std::lround(QFontMetricsF(font).height()));
 }
 
 QFont ToQFont(const Font& font) {

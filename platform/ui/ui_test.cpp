@@ -3,11 +3,14 @@
 #include <QEventLoop>
 #include <QPixmap>
 #include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_cursor.h"
@@ -557,6 +560,55 @@ TEST_F(WindowTest, WordBrokenTextNeverRisesAboveItsRectangle) {
     }
     EXPECT_GE(firstInk, 20) << text;
     EXPECT_LT(firstInk, 26) << text;  // and it is there, near the top
+    DestroyWindow(box);
+  }
+}
+
+// The rows of the image that hold dark ink.
+std::vector<int> InkRows(const QImage& image) {
+  std::vector<int> rows;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 128) {
+        rows.push_back(y);
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+// A group box's caption stays whole inside the box's top character cell, though
+// the face's own line is taller than the cell: a child placed right under the
+// cell covers none of it, and the box's top edge cuts none of it ("Tavric gyp"
+// is one row taller than the cell at 9 points: only its descenders reach below).
+TEST_F(WindowTest, GroupBoxCaptionStaysInsideItsTopCell) {
+  const struct {
+    int points;
+    int cell;
+    const char* text;
+  } cases[] = {
+      {9, 12, "意见反馈"}, {9, 12, "Tavric gyp"}, {12, 16, "特别提醒："}, {12, 16, "gyp"},
+  };
+  for (const auto& c : cases) {
+    Hwnd box = Child("BUTTON", c.text, BsGroupBox, 0, 0, 200, 60, 100);
+    Font font = DefaultFont();
+    font.pointSize = c.points;
+    SetWindowFont(box, font);
+    const std::vector<int> rows = InkRows(ui::Find(box)->widget->grab().toImage());
+    // The same text drawn far from any edge, for the number of rows its ink takes.
+    QImage alone(400, 100, QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    {
+      QPainter painter(&alone);
+      painter.setFont(ui::ToQFont(font));
+      painter.setPen(Qt::black);
+      painter.drawText(20, 60, ui::ToQ(c.text));
+    }
+    ASSERT_FALSE(rows.empty()) << c.text;
+    EXPECT_EQ(rows.size(), InkRows(alone).size()) << c.text;
+    // Inside the cell when the ink fits it; a taller ink keeps its top row.
+    EXPECT_LT(rows.back(), std::max(c.cell, static_cast<int>(rows.size()))) << c.text;
     DestroyWindow(box);
   }
 }
