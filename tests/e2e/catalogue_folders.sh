@@ -34,18 +34,16 @@ check() {  # check WHAT EXPECTED ACTUAL
 }
 # run NAME DIR HOME ARGS...: tavric in DIR with HOME, until it ends or its window shows (then Escape);
 # its exit status in $status ("window" when it showed one), its stderr in $work/NAME.err.
+# The window shows after the start-up has opened the catalogue and said what failed.
 run() {
-  local name=$1 dir=$2 home=$3 wid i
+  local name=$1 dir=$2 home=$3 wid
   shift 3
   (cd "$dir" && HOME="$home" XDG_CONFIG_HOME= XDG_DATA_HOME= exec "$work/tavric" "$@" > "$work/$name.out" 2> "$work/$name.err") &
   local pid=$!
   wid=$(wait_for_window '^Tavric图片管理器 V4.O$' $pid)
   if [ -n "$wid" ]; then
-    sleep 1
     xdotool key --window "$wid" Escape 2>/dev/null
-    for i in $(seq 1 200); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-    kill -0 $pid 2>/dev/null && kill $pid
-    wait $pid
+    wait_for_exit $pid
     status=window
   else
     wait $pid

@@ -42,13 +42,17 @@ start() {  # start NAME: tavric on the catalogue; its pid in $pid, its window in
   pid=$!
   wid=$(wait_for_window '^Tavric图片管理器 V4.O$' $pid)
 }
-ended() {  # ended PID: waits up to 30 s for the process to end; its status in $status
-  local i
-  for i in $(seq 1 300); do kill -0 $1 2>/dev/null || break; sleep 0.1; done
-  kill -0 $1 2>/dev/null && kill $1
-  wait $1
-  status=$?
+ended() {  # ended PID: waits for the process to end (as wait_for_exit); its status in $status
+  status=0
+  wait_for_exit $1 || status=$?
 }
+# at WINDOW X Y: yes when WINDOW stands at X,Y on the screen
+at() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+  [ "${X:-}" = "$2" ] && [ "${Y:-}" = "$3" ] && echo yes || echo no
+}
+added_reports() { grep -c 'text: 新分类  Zoo  添加成功' "$work/adder.err"; }
 
 # ---- Two windows closed at once, again and again ----
 expected="商品 风景 表情 动物 美食 人物 文字 其他 "
@@ -68,12 +72,12 @@ check "trials that lost or moved a category, of $trials" 0 "$lost"
 cp "$work/eight.ini" "$dir/配置.ini"
 start early; pe=$pid; we=$wid
 start adder; wid_adder=$wid; pa=$pid
-xdotool windowmove "$we" 0 40; xdotool windowmove "$wid_adder" 720 40; sleep 1
+xdotool windowmove "$we" 0 40; xdotool windowmove "$wid_adder" 720 40
+poll "$E2E_DEADLINE" eval '[ "$(at "$we" 0 40)$(at "$wid_adder" 720 40)" = yesyes ]'
 xdotool windowraise "$wid_adder"; xdotool mousemove --window "$wid_adder" 332 58 click 1; sleep 0.5
 xdotool type --delay 60 "Zoo"; sleep 0.5
 xdotool mousemove --window "$wid_adder" 397 58 click 1
-for i in $(seq 1 100); do grep -q 'text: 新分类  Zoo  添加成功' "$work/adder.err" && break; sleep 0.1; done
-check "the category was reported added" 1 "$(grep -c 'text: 新分类  Zoo  添加成功' "$work/adder.err")"
+wait_for "the category was reported added" 1 added_reports
 xdotool key --window "$wid_adder" Escape; ended $pa
 xdotool key --window "$we" Escape; ended $pe
 check "the earlier program kept it when it closed" "$expected""Zoo " "$(categories)"

@@ -52,8 +52,39 @@ check() {  # check WHAT EXPECTED ACTUAL
   if [ "$2" = "$3" ]; then echo "ok   $1"; else echo "FAIL $1: expected $2, got $3"; fail=1; fi
 }
 popup() { xdotool search --onlyvisible --name '^Tavric Pick$' 2>/dev/null | head -1; }
-wait_shown() { local i; for i in $(seq 1 100); do [ -n "$(popup)" ] && break; sleep 0.1; done; sleep 0.5; }
-wait_hidden() { local i; for i in $(seq 1 100); do [ -z "$(popup)" ] && break; sleep 0.1; done; }
+popup_shown() { [ -n "$(popup)" ] && echo yes || echo no; }
+# The popup is shown and has the focus, so the keys typed next go into its search box.
+popup_focused() { local w; w=$(popup); [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; }
+wait_shown() { poll "$E2E_DEADLINE" popup_focused; }
+# focus_on WINDOW: gives WINDOW the focus, then the window that has it
+focus_on() { timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null; xdotool getwindowfocus; }
+# request WORD: the running picker's answer to WORD on its socket ("ok" once its
+# event loop runs, which is after its key is grabbed).
+request() {
+  /usr/bin/python3 -c 'import socket, sys
+s = socket.socket(socket.AF_UNIX)
+s.settimeout(2)
+s.connect(sys.argv[1])
+s.sendall(sys.argv[2].encode() + b"\n")
+print(s.makefile().readline().strip())' "$XDG_RUNTIME_DIR/tavric-pick.socket" "$1" 2>/dev/null
+}
+# offers TYPE: whether the clipboard offers TYPE
+offers() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx "$1" && echo yes || echo no; }
+clipboard() { xclip -selection clipboard -t "$1" -o 2>/dev/null; }
+copied_png_colour() {
+  clipboard image/png > "$work/copied.png"
+  convert "$work/copied.png" -format '%[hex:p{60,45}]' info: | cut -c1-6 | tr 'A-F' 'a-f'
+}
+copied_gif_same() { clipboard image/gif > "$work/copied.gif"; cmp -s "$work/copied.gif" "$cat/data/4.gif" && echo yes || echo no; }
+fail_entries() { ls "$XDG_CACHE_HOME/thumbnails/fail/tavric" 2>/dev/null | wc -l; }
+# at WINDOW X Y: whether WINDOW stands at X,Y on the screen
+at() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+  [ "${X:-}" = "$2" ] && [ "${Y:-}" = "$3" ]
+}
+# dropped FILE LINE: whether the drop target wrote LINE
+dropped() { grep -qx "$2" "$1" && echo yes || echo no; }
 # where COLOUR: the left edge and top of the area of that colour in the popup
 # ("x y"), or "none". The popup is captured from the screen.
 where() {
@@ -73,58 +104,61 @@ before() {  # before A B: yes when area A starts left of area B on the same row
   read -r ax ay <<< "$1"; read -r bx by <<< "$2"
   [ "$1" != none ] && [ "$2" != none ] && [ "$ay" = "$by" ] && [ "$ax" -lt "$bx" ] && echo yes || echo no
 }
+shows() { [ "$(where "$1")" != none ] && echo yes || echo no; }
+# Only the animated GIF (magenta, then cyan) is left in the grid.
+gif_alone() {
+  { [ "$(where '#ff00ff')" != none ] || [ "$(where '#00ffff')" != none ]; } &&
+    [ "$(where '#ff0000')" = none ] && [ "$(where '#00c000')" = none ] && [ "$(where '#0000ff')" = none ]
+}
+# Only 开心 (red) is left in the grid.
+red_alone() { [ "$(where '#ff0000')" != none ] && [ "$(where '#00c000')" = none ] && [ "$(where '#0000ff')" = none ]; }
 
 # Another X client has the focus.
 xmessage -geometry +0+0 "another client" & other=$!
-sleep 1
-owid=$(xdotool search --name '^xmessage$' | head -1)
-xdotool windowfocus --sync "$owid" 2>/dev/null; sleep 0.3
-check "focus on the other client" "$owid" "$(xdotool getwindowfocus)"
+owid=$(wait_for_window '^xmessage$')          # (xmessage does not name its process on its window)
+check "the other client's window" yes "$([ -n "$owid" ] && echo yes || echo no)"
+wait_for "focus on the other client" "$owid" focus_on "$owid"
 
 "$program" --background "$cat" > "$work/out.txt" 2> "$work/err.txt" & pid=$!
-for i in $(seq 1 300); do [ -S "$XDG_RUNTIME_DIR/tavric-pick.socket" ] && break; sleep 0.1; done
-sleep 2
-check "started in the background, nothing shown" "" "$(popup)"
+# The picker answers on its socket once it runs its event loop, with its key grabbed.
+poll "$E2E_DEADLINE" eval '[ "$(request ping)" = ok ]'
+stays "started in the background, nothing shown" "" 2 popup
 
 xdotool key ctrl+alt+p
-wait_shown
+wait_for "the key shows the popup" yes popup_shown
 wid=$(popup)
-check "the key shows the popup" yes "$([ -n "$wid" ] && echo yes || echo no)"
-check "the focus is in the popup" "$wid" "$(xdotool getwindowfocus)"
-xdotool type --delay 80 kx; sleep 1.5
+wait_for "the focus is in the popup" "$wid" xdotool getwindowfocus
+xdotool type --delay 80 kx
+wait_for "kx: 晚安 (blue) not shown" none where '#0000ff'
+wait_for "kx: 开心 (common, red) first, then 看戏 (green)" yes eval 'before "$(where "#ff0000")" "$(where "#00c000")"'
 import -window root "$shots/pick_kx.png" 2>/dev/null
-check "kx: 开心 (common, red) first, then 看戏 (green)" yes "$(before "$(where '#ff0000')" "$(where '#00c000')")"
-check "kx: 晚安 (blue) not shown" none "$(where '#0000ff')"
 
-xdotool key Return; wait_hidden
-check "Enter hides the popup" "" "$(popup)"
-targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null | sort | tr '\n' ' ')
+xdotool key Return
+wait_for "Enter hides the popup" "" popup
 for type in text/uri-list x-special/gnome-copied-files image/png; do
-  check "the clipboard offers $type" yes "$(echo " $targets" | grep -q " $type " && echo yes || echo no)"
+  wait_for "the clipboard offers $type" yes offers "$type"
 done
-check "text/uri-list gives the picture's file" "file://$cat/data/2.png" \
-  "$(xclip -selection clipboard -t text/uri-list -o | tr -d '\r')"
-xclip -selection clipboard -t image/png -o > "$work/copied.png"
-check "image/png decodes to the picture's colour" "ff0000" \
-  "$(convert "$work/copied.png" -format '%[hex:p{60,45}]' info: | cut -c1-6 | tr 'A-F' 'a-f')"
+wait_for "text/uri-list gives the picture's file" "file://$cat/data/2.png" eval "clipboard text/uri-list | tr -d '\r'"
+wait_for "image/png decodes to the picture's colour" "ff0000" copied_png_colour
 check "still running to serve the clipboard" yes "$(kill -0 $pid 2>/dev/null && echo yes || echo no)"
 
 # The animated GIF: its own bytes under image/gif.
 "$program" --toggle; wait_shown
-xdotool type --delay 80 dongtu; sleep 1
-xdotool key Return; wait_hidden
-check "the clipboard offers image/gif" yes \
-  "$(xclip -selection clipboard -t TARGETS -o | grep -qx image/gif && echo yes || echo no)"
-xclip -selection clipboard -t image/gif -o > "$work/copied.gif"
-check "image/gif gives the file's bytes" yes "$(cmp -s "$work/copied.gif" "$cat/data/4.gif" && echo yes || echo no)"
-check "x-special/gnome-copied-files names the GIF" "copy file://$cat/data/4.gif" \
-  "$(xclip -selection clipboard -t x-special/gnome-copied-files -o | tr '\n' ' ')"
+xdotool type --delay 80 dongtu
+poll "$E2E_DEADLINE" gif_alone
+xdotool key Return
+poll "$E2E_DEADLINE" eval '[ -z "$(popup)" ]'
+wait_for "the clipboard offers image/gif" yes offers image/gif
+wait_for "image/gif gives the file's bytes" yes copied_gif_same
+wait_for "x-special/gnome-copied-files names the GIF" "copy file://$cat/data/4.gif" \
+  eval "clipboard x-special/gnome-copied-files | tr '\n' ' '"
 
 # --toggle twice shows and hides; a second start hands over and ends.
-"$program" --toggle; wait_shown
-check "--toggle shows" yes "$([ -n "$(popup)" ] && echo yes || echo no)"
-"$program" --toggle; wait_hidden
-check "--toggle again hides" "" "$(popup)"
+"$program" --toggle
+wait_for "--toggle shows" yes popup_shown
+poll "$E2E_DEADLINE" popup_focused
+"$program" --toggle
+wait_for "--toggle again hides" "" popup
 check "one picker runs" 1 "$(pgrep -c -f "^$program" || true)"
 
 # The main window opens the same catalogue beside the picker.
@@ -137,27 +171,28 @@ convert -size 120x90 xc:'#ffff00' "$cat/data/7.png"
 "$kdb" append "$cat/data.kdb" -p "$password" number=7 fileName=7.png category=0 description=新图 common=false >/dev/null
 convert -size 120x90 xc:'#8000ff' "$work/小狗.png"
 TAVRIC_BIN=$(dirname "$kdb") TAVRIC_DB_PASSWORD=$password "$scripts/add-pictures.sh" "$cat" "$work/小狗.png" >/dev/null
-sleep 2
 "$program" --toggle; wait_shown
-xdotool key ctrl+a; xdotool type --delay 80 xt; sleep 1.5
-check "a record appended with kdb appears" yes "$([ "$(where '#ffff00')" != none ] && echo yes || echo no)"
-xdotool key ctrl+a; xdotool type --delay 80 xg; sleep 1.5
-check "a picture added with add-pictures.sh appears" yes "$([ "$(where '#8000ff')" != none ] && echo yes || echo no)"
+# The picker reads the catalogue again when it changes, and searches again with what is typed.
+xdotool key ctrl+a; xdotool type --delay 80 xt
+wait_for "a record appended with kdb appears" yes shows '#ffff00'
+xdotool key ctrl+a; xdotool type --delay 80 xg
+wait_for "a picture added with add-pictures.sh appears" yes shows '#8000ff'
 
 # Pictures that do not decode or are missing get tiles of their own; Escape hides.
-xdotool key ctrl+a BackSpace; sleep 1.5
+xdotool key ctrl+a BackSpace
+wait_for "a fail/ entry for the picture that does not decode" 1 fail_entries
 import -window root "$shots/pick_all.png" 2>/dev/null
 check "still running after the bad pictures" yes "$(kill -0 $pid 2>/dev/null && echo yes || echo no)"
-check "a fail/ entry for the picture that does not decode" 1 "$(ls "$XDG_CACHE_HOME/thumbnails/fail/tavric" | wc -l)"
-xdotool key Escape; wait_hidden
-check "Escape hides the popup" "" "$(popup)"
+xdotool key Escape
+wait_for "Escape hides the popup" "" popup
 
 # A drag out of the grid drops the picture's file on another program.
 "$drop_target" > "$work/drop.txt" 2>/dev/null & target=$!
 twid=$(wait_for_window '^drop target$' $target)
-xdotool windowmove --sync "$twid" 800 20 2>/dev/null; sleep 0.5
+xdotool windowmove --sync "$twid" 800 20 2>/dev/null; poll "$E2E_DEADLINE" at "$twid" 800 20
 "$program" --toggle; wait_shown
-xdotool type --delay 80 kaixin; sleep 1.5
+xdotool type --delay 80 kaixin
+poll "$E2E_DEADLINE" red_alone
 drag_from() {  # drag_from X Y: a press there, moves onto the drop target, a release
   xdotool mousemove "$1" "$2" mousedown 1; sleep 0.2
   xdotool mousemove $(($1 + 8)) $(($2 + 8)); sleep 0.2
@@ -165,27 +200,25 @@ drag_from() {  # drag_from X Y: a press there, moves onto the drop target, a rel
   xdotool mousemove 890 100; sleep 0.5
   xdotool mousemove 900 110; sleep 0.5
   xdotool mouseup 1
-  for i in $(seq 1 50); do kill -0 $target 2>/dev/null || break; sleep 0.1; done
 }
 read -r rx ry <<< "$(where '#ff0000')"
 eval "$(xdotool getwindowgeometry --shell "$(popup)")"
 drag_from $((X + rx + 30)) $((Y + ry + 30))
-check "a drag out of the grid offers text/uri-list" yes "$(grep -qx 'type text/uri-list' "$work/drop.txt" && echo yes || echo no)"
-check "the drag drops the picture's file" "file $cat/data/2.png" "$(grep '^file ' "$work/drop.txt")"
+wait_for "a drag out of the grid offers text/uri-list" yes dropped "$work/drop.txt" 'type text/uri-list'
+wait_for "the drag drops the picture's file" "file $cat/data/2.png" grep '^file ' "$work/drop.txt"
 kill $target 2>/dev/null
-"$program" --toggle; wait_hidden
+"$program" --toggle; poll "$E2E_DEADLINE" eval '[ -z "$(popup)" ]'
 
 # A drag out of the main window's picture box offers the picture on display.
 # (A press on the picture is its click, which shows the next picture first.)
 "$drop_target" > "$work/drop2.txt" 2>/dev/null & target=$!
 twid=$(wait_for_window '^drop target$' $target)
-xdotool windowmove --sync "$twid" 800 20 2>/dev/null; sleep 0.5
+xdotool windowmove --sync "$twid" 800 20 2>/dev/null; poll "$E2E_DEADLINE" at "$twid" 800 20
 eval "$(xdotool getwindowgeometry --shell "$mwid")"
 drag_from $((X + 460)) $((Y + 262))
-check "a drag out of the picture box offers text/uri-list" yes \
-  "$(grep -qx 'type text/uri-list' "$work/drop2.txt" && echo yes || echo no)"
-check "the picture box's drag drops a picture file of the catalogue" yes \
-  "$(grep -q "^file $cat/data/[0-9]*\.\(png\|gif\)$" "$work/drop2.txt" && echo yes || echo no)"
+wait_for "a drag out of the picture box offers text/uri-list" yes dropped "$work/drop2.txt" 'type text/uri-list'
+wait_for "the picture box's drag drops a picture file of the catalogue" yes \
+  eval 'grep -q "^file $cat/data/[0-9]*\.\(png\|gif\)$" "$work/drop2.txt" && echo yes || echo no'
 kill $target 2>/dev/null
 
 kill $pid $other $main 2>/dev/null

@@ -43,7 +43,6 @@ fail=0
 mkdir -p "$dir/home"
 cd "$dir"
 start_window '^Tavric图片管理器 V4.O$' env HOME="$dir/home" XDG_CONFIG_HOME= XDG_DATA_HOME= ./tavric "$dir" || exit 1
-sleep 1
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.4; }
@@ -71,25 +70,27 @@ search() {
   sleep 0.5
 }
 
+# The timing below is of the search alone: the first page is on the screen before the first key
+# (its current row 0 stands out in white on the selection's colour, which counts as no text).
+wait_for "the first page listed at start" 01111111111111111111111 text_rows search_settles_start.png
 search 猫
 check "4 matches: the first four rows hold text, no row below them" 11110000000000000000000 "$(text_rows search_settles_4.png)"
 click 60 69
-check "4 matches: row 0 is record 15" "$(colour 15)" "$(shown)"
+wait_for "4 matches: row 0 is record 15" "$(colour 15)" shown
 click 60 $((69 + 16 * 3))
-check "4 matches: row 3 is record 990" "$(colour 990)" "$(shown)"
+wait_for "4 matches: row 3 is record 990" "$(colour 990)" shown
 
 search 狗
 check "400 matches: every row holds text" 11111111111111111111111 "$(text_rows search_settles_400.png)"
 click 60 69
-check "400 matches: row 0 is record 597" "$(colour 597)" "$(shown)"
+wait_for "400 matches: row 0 is record 597" "$(colour 597)" shown
 click 60 $((69 + 16 * 20))
-check "400 matches: row 20 is record 617" "$(colour 617)" "$(shown)"
+wait_for "400 matches: row 20 is record 617" "$(colour 617)" shown
 
 xdotool key --window "$wid" Escape
-for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && kill $pid
-wait $pid
-check "exit status after Escape" 0 "$?"
+status=0
+wait_for_exit $pid || status=$?
+check "exit status after Escape" 0 "$status"
 exit $fail
 DRIVE
 

@@ -40,15 +40,15 @@ mkdir -p "$dir/home"
 pid=$!
 wid=$(wait_for_window '^Tavric图片管理器 V4.O$' $pid)
 check "window" yes "$([ -n "$wid" ] && echo yes || echo no)"
-poll 30 showing red; check "001.jpg at start" red "$(shown)"
+wait_for "001.jpg at start" red shown
 poll 30 test -S "$XDG_RUNTIME_DIR"/tavric-*.socket
 check "--next: status" 0 "$(step --next "$dir")"
-poll 30 showing "$(colour 2)"; check "--next shows record 2" "$(colour 2)" "$(shown)"
+wait_for "--next shows record 2" "$(colour 2)" shown
 check "--next without FOLDER: the program's own folder" 0 "$(cd "$dir" && step --next)"
-poll 30 showing "$(colour 3)"; check "--next shows record 3" "$(colour 3)" "$(shown)"
+wait_for "--next shows record 3" "$(colour 3)" shown
 check "--next on the last record: status" 0 "$(step --next "$dir/./")"
 check "--previous: status" 0 "$(step --previous "$dir")"
-poll 30 showing "$(colour 2)"; check "--previous shows record 2" "$(colour 2)" "$(shown)"
+wait_for "--previous shows record 2" "$(colour 2)" shown
 check "--next and --previous together: usage" 2 "$(step --next --previous "$dir")"
 check "a folder with no tavric running: status" 1 "$(step --next "$work/empty")"
 check "... its message" 1 "$(grep -c "no Tavric is running for the catalogue in $work/empty" "$work/step.err")"
