@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -240,6 +241,11 @@ TEST(SingleInstance, ASecondStartHandsItsRequestToTheRunningPicker) {
   EXPECT_TRUE(answered);
   EXPECT_EQ(requests.front().front().toByteArray(), "toggle");
   EXPECT_FALSE(SingleInstance::Send(folder.Q("nobody.socket"), "toggle", 200));
+  // A picker too busy to answer in time has still taken the request: the
+  // sender must not go on to send it a second time.
+  QLocalServer busy;
+  ASSERT_TRUE(busy.listen(folder.Q("busy.socket")));
+  EXPECT_TRUE(SingleInstance::Send(folder.Q("busy.socket"), "toggle", 200));
 }
 
 }  // namespace

@@ -37,8 +37,10 @@ bool SingleInstance::Send(const QString& socketPath, const QByteArray& request, 
   if (!socket.waitForConnected(timeoutMilliseconds)) return false;
   socket.write(request + "\n");
   if (!socket.waitForBytesWritten(timeoutMilliseconds)) return false;
+  // Written is taken: a busy picker that answers late still carries the
+  // request out, and sending it again (a toggle twice) would undo it.
   while (!socket.canReadLine()) {
-    if (!socket.waitForReadyRead(timeoutMilliseconds)) return false;
+    if (!socket.waitForReadyRead(timeoutMilliseconds)) return true;
   }
   return socket.readLine().trimmed() == "ok";
 }

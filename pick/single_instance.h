@@ -19,7 +19,10 @@ class SingleInstance : public QObject {
   static QString SocketPathFromEnvironment();
 
   // Sends `request` (one line: "toggle", "show") to a running picker and
-  // waits for its answer; false when none answers.
+  // waits for its answer; false when none takes the connection or the
+  // request, or it answers other than "ok". A picker that took the request
+  // but answers later than the timeout counts as answered: it will carry
+  // the request out, and sending it again would undo a toggle.
   static bool Send(const QString& socketPath, const QByteArray& request, int timeoutMilliseconds = 2000);
 
   // Becomes the running picker: listens on the socket, taking over a socket

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Whole-program test of the search with a full catalogue: 998 records, four of
-# them describing a cat (猫, records 15, 300, 700, 990) and 400 others a dog
-# (狗, records 597 to 998 but 700 and 990). Half a second after one character is typed, the
+# them describing a cat ("小猫 cat", records 15, 300, 700, 990) and 400 others a dog
+# ("狗 dog", records 597 to 998 but 700 and 990). Half a second after one character is typed
+# (c or d: a letter on the keyboard, which xdotool types as a person would; a Chinese
+# character it can only type by remapping a key for a moment, which a busy program may miss), the
 # list holds exactly the matching rows, in record order: a screenshot shows
 # text in the first rows and nothing below them, and a click on a row shows
 # that match's picture (every picture is one solid colour).
@@ -20,8 +22,8 @@ cp "$program" "$dir/tavric"
 "$kdb" catalogue "$dir" -p "$password" >/dev/null
 for n in $(seq 1 998); do
   case $n in
-    15 | 300 | 700 | 990) description="小猫 $n" ;;
-    *) if [ "$n" -ge 597 ]; then description="狗 $n"; else description="图片 $n"; fi ;;
+    15 | 300 | 700 | 990) description="小猫 cat $n" ;;
+    *) if [ "$n" -ge 597 ]; then description="狗 dog $n"; else description="图片 $n"; fi ;;
   esac
   "$kdb" append "$dir/data.kdb" -p "$password" number="$n" fileName="$n.png" category=0 \
     description="$description" common=false >/dev/null
@@ -73,14 +75,14 @@ search() {
 # The timing below is of the search alone: the first page is on the screen before the first key
 # (its current row 0 stands out in white on the selection's colour, which counts as no text).
 wait_for "the first page listed at start" 01111111111111111111111 text_rows search_settles_start.png
-search 猫
+search c
 check "4 matches: the first four rows hold text, no row below them" 11110000000000000000000 "$(text_rows search_settles_4.png)"
 click 60 69
 wait_for "4 matches: row 0 is record 15" "$(colour 15)" shown
 click 60 $((69 + 16 * 3))
 wait_for "4 matches: row 3 is record 990" "$(colour 990)" shown
 
-search 狗
+search d
 check "400 matches: every row holds text" 11111111111111111111111 "$(text_rows search_settles_400.png)"
 click 60 69
 wait_for "400 matches: row 0 is record 597" "$(colour 597)" shown
