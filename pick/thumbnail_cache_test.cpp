@@ -82,7 +82,7 @@ TEST(ThumbnailCache, APictureThatDoesNotDecodeGetsAFailureEntryUntilItChanges) {
   ScratchFolder folder("thumbs-fail");
   ThumbnailCache cache(folder.Q("cache"));
   const QString picture = folder.Q("bad.jpg");
-  testing::WriteBytes(folder.Path() / "bad.jpg", QByteArray("\xFF\xD8\xFF\xE0 not really a jpeg", 26));
+  testing::WriteBytes(folder.Path() / "bad.jpg", QByteArray("\xFF\xD8\xFF\xE0 not really a jpeg"));
   SetModified(picture, 1500000000);
   EXPECT_EQ(cache.Get(picture, ThumbnailSize::Normal).status, ThumbnailStatus::Failed);
   const QImage entry(cache.FailurePath(picture));
