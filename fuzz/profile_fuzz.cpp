@@ -12,16 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_files.h"
 #include "platform/profile.h"
 
 namespace {
 
 const std::string& File() {
-  static const std::string file = [] {
-    auto path = std::filesystem::temp_directory_path() / "tavric-profile-fuzz";
-    std::filesystem::create_directories(path);
-    return (path / "f.ini").string();
-  }();
+  static const std::string file = fuzz::ScratchFolder("tavric-profile-fuzz") + "/f.ini";
   return file;
 }
 
