@@ -77,6 +77,10 @@ finish() {  # Escape, then the exit status
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.4; }
 key() { xdotool key "$@"; sleep 0.4; }
 typed() { xdotool type --delay 60 "$1"; sleep 0.5; }
+# pasted TEXT: TEXT pasted from the clipboard with Ctrl+V. xdotool can type a
+# Chinese character only by remapping a spare key for a moment, which a busy
+# program may read after the mapping is gone; a paste gives the text whole.
+pasted() { printf '%s' "$1" | xclip -loops 1 -selection clipboard; xdotool key ctrl+v; sleep 0.5; }
 # The colour at the centre of the picture box (client 272,135, 376 x 254).
 shown() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -169,7 +173,7 @@ wait_for "ASCII search, first match" "$(colour 7)" row_shown 0
 import -window root "$shots/catalogue_search_ascii.png" 2>/dev/null
 wait_for "ASCII search, second match" "$(colour 23)" row_shown 1
 list=$(list_pixels)
-click 132 20; typed 猫
+click 132 20; pasted 猫
 wait_for "the list shows what the Chinese search found" yes list_changed_from "$list"
 wait_for "Chinese search, second match" "$(colour 35)" row_shown 1
 import -window root "$shots/catalogue_search_chinese.png" 2>/dev/null
